@@ -1,0 +1,44 @@
+#pragma once
+
+#include <initializer_list>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace quillmoor {
+
+// A printer that cannot take the job: no printer, or the job refused.
+// The message names the cause in words for the user.
+class PrintError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The default printer as the summary uses it. The job begins with the first
+// output and is handed over when the document ends; any operation may throw
+// PrintError, after which the target has discarded the job.
+class PrintTarget {
+public:
+    virtual ~PrintTarget() = default;
+
+    // Writes the items on the current line and ends it; no items leaves a blank line.
+    virtual void printLine(std::initializer_list<std::string_view> items) = 0;
+
+    // Applies to everything printed afterwards; size and style stay as they are.
+    virtual void setFontFace(std::string_view face) = 0;
+
+    virtual void endDocument() = 0;
+
+protected:
+    PrintTarget() = default;
+    PrintTarget(const PrintTarget &) = default;
+    PrintTarget &operator=(const PrintTarget &) = default;
+};
+
+// Items placed at 14-character print columns: each item starts at the next
+// column after the previous one, and one longer than a column takes as many
+// columns as it needs. Characters are counted as code points of the UTF-8 text.
+inline constexpr int kPrintColumnWidth = 14;
+std::string layOutLine(std::initializer_list<std::string_view> items);
+
+} // namespace quillmoor

@@ -1,0 +1,378 @@
+# shellcheck shell=bash
+# Private CUPS scheduler for end-to-end tests; source this file, do not run it.
+#
+#   cups_start DIR                 start cupsd on DIR/cups.sock (no TCP), isolate the client env
+#   cups_add_raw_queue NAME        enabled, accepting raw queue printing to file:/dev/null
+#   cups_set_default NAME          scheduler-wide default (lpadmin -d)
+#   cups_wait_job_file SECS [ID]   wait until job ID (default: newest) completed; print its spool file
+#   cups_reject_jobs NAME          cupsreject
+#   cups_stop_printer NAME         cupsdisable
+#   cups_remove_default            leave the scheduler with no default printer
+#   cups_stop                      stop the scheduler started here; idempotent, fine for trap EXIT
+#
+# Every function returns non-zero with a "private-cups:" message on stderr on failure.
+# Safe under `set -euo pipefail`: no `lpstat | grep -q` pipes, whose SIGPIPE would
+# turn a match into a failure under pipefail.
+
+# Keep state if the file is sourced again while a scheduler runs.
+_PCUPS_DIR=${_PCUPS_DIR:-}
+_PCUPS_PID=${_PCUPS_PID:-}
+
+_pcups_err() { printf 'private-cups: %s\n' "$*" >&2; }
+
+# A monotonic-enough clock in tenths of a second, without relying on bash 5's EPOCHREALTIME.
+_pcups_now_ds() { local t; t=$(date +%s%N); echo $((t / 100000000)); }
+
+_pcups_require_running() {
+    if [ -z "$_PCUPS_PID" ] || ! kill -0 "$_PCUPS_PID" 2>/dev/null; then
+        _pcups_err "$1: no private scheduler is running (call cups_start first)"
+        return 1
+    fi
+}
+
+_pcups_log_tail() {
+    [ -n "$_PCUPS_DIR" ] || return 0
+    local f
+    for f in "$_PCUPS_DIR/log/cupsd.out" "$_PCUPS_DIR/log/error_log"; do
+        if [ -s "$f" ]; then
+            printf -- '--- last lines of %s ---\n' "$f" >&2
+            tail -n 25 "$f" >&2
+        fi
+    done
+}
+
+cups_start() {
+    local dir=${1:-}
+    if [ -z "$dir" ]; then
+        _pcups_err "usage: cups_start DIR"
+        return 2
+    fi
+    if [ -n "$_PCUPS_PID" ] && kill -0 "$_PCUPS_PID" 2>/dev/null; then
+        _pcups_err "cups_start: a private scheduler is already running (pid $_PCUPS_PID)"
+        return 1
+    fi
+    local cupsd_bin
+    cupsd_bin=$(command -v cupsd 2>/dev/null || true)
+    [ -n "$cupsd_bin" ] || [ ! -x /usr/sbin/cupsd ] || cupsd_bin=/usr/sbin/cupsd
+    if [ -z "$cupsd_bin" ]; then
+        _pcups_err "cups_start: cupsd not found (install cups-daemon)"
+        return 1
+    fi
+    if ! command -v lpstat >/dev/null 2>&1; then
+        _pcups_err "cups_start: lpstat not found (install cups-client)"
+        return 1
+    fi
+
+    mkdir -p "$dir" || return 1
+    dir=$(cd "$dir" && pwd -P) || return 1
+    case $dir in
+        *[[:space:]]*) _pcups_err "cups_start: DIR must not contain white space: $dir"; return 1 ;;
+    esac
+    local sock="$dir/cups.sock"
+    # sun_path is 108 bytes including the terminating NUL.
+    if [ "${#sock}" -gt 100 ]; then
+        _pcups_err "cups_start: socket path too long for a Unix socket: $sock"
+        return 1
+    fi
+
+    local sub
+    for sub in etc etc/ppd etc/ssl spool spool/tmp cache log run state home client; do
+        mkdir -p "$dir/$sub" || return 1
+    done
+    rm -f "$sock"
+
+    local serverbin=/usr/lib/cups datadir=/usr/share/cups
+    local user_line="" group_line="" sysgroup
+    if [ "$(id -u)" -eq 0 ]; then
+        # cupsd refuses to run filters/backends as root; the children need to reach DIR.
+        local run_user=lp run_group=lp
+        id -u "$run_user" >/dev/null 2>&1 || run_user=nobody
+        getent group "$run_group" >/dev/null 2>&1 || run_group=nogroup
+        user_line="User $run_user"
+        group_line="Group $run_group"
+        sysgroup=root
+        chmod 0755 "$dir" "$dir/home" "$dir/client" || return 1
+    else
+        # A non-root cupsd cannot switch users; User/Group would only produce errors.
+        sysgroup=$(id -gn)
+    fi
+
+    cat >"$dir/etc/cups-files.conf" <<EOF
+# Written by tests/support/private-cups.sh; nothing here may point outside $dir
+# except the read-only CUPS programs and data.
+$user_line
+$group_line
+SystemGroup $sysgroup
+PeerCred on
+FileDevice Yes
+FatalErrors config
+SyncOnClose No
+ServerRoot $dir/etc
+ServerKeychain $dir/etc/ssl
+RequestRoot $dir/spool
+TempDir $dir/spool/tmp
+CacheDir $dir/cache
+StateDir $dir/state
+ServerBin $serverbin
+DataDir $datadir
+DocumentRoot $datadir/doc-root
+RemoteRoot remroot
+Printcap $dir/run/printcap
+ErrorLog $dir/log/error_log
+AccessLog $dir/log/access_log
+PageLog $dir/log/page_log
+EOF
+
+    cat >"$dir/etc/cupsd.conf" <<EOF
+# Written by tests/support/private-cups.sh: socket only, no auth, keep every job file.
+Listen $sock
+ServerName localhost
+ServerAlias *
+Browsing No
+BrowseLocalProtocols none
+WebInterface No
+DefaultShared No
+LogLevel debug
+MaxLogSize 0
+PreserveJobFiles Yes
+PreserveJobHistory Yes
+MaxJobs 0
+DefaultAuthType None
+DefaultEncryption Never
+ErrorPolicy abort-job
+IdleExitTimeout 0
+<Location />
+  Order allow,deny
+  Allow all
+</Location>
+<Policy default>
+  JobPrivateAccess all
+  JobPrivateValues none
+  SubscriptionPrivateAccess all
+  SubscriptionPrivateValues none
+  <Limit All>
+    Order deny,allow
+    Allow all
+  </Limit>
+</Policy>
+EOF
+
+    : >"$dir/log/cupsd.out"
+
+    # Client side: never read a real ~/.cups/lpoptions, /etc/cups/lpoptions or client.conf
+    # (root's `lpoptions -d` would even write /etc/cups/lpoptions), never take a destination
+    # from the caller's environment, always talk to the private socket.
+    export HOME="$dir/home"
+    export CUPS_SERVERROOT="$dir/client"
+    export CUPS_SERVER="$sock"
+    unset LPDEST PRINTER CUPS_USER CUPS_ENCRYPTION CUPS_GSSSERVICENAME IPP_PORT
+
+    # NOTIFY_SOCKET/LISTEN_FDS would make cupsd talk to systemd or adopt foreign sockets.
+    env -u NOTIFY_SOCKET -u LISTEN_FDS -u LISTEN_PID -u CUPS_SERVERROOT -u CUPS_DATADIR \
+        -u CUPS_SERVERBIN -u CUPS_STATEDIR -u CUPS_CACHEDIR -u CUPS_REQUESTROOT \
+        "$cupsd_bin" -f -c "$dir/etc/cupsd.conf" -s "$dir/etc/cups-files.conf" \
+        </dev/null >>"$dir/log/cupsd.out" 2>&1 &
+    _PCUPS_PID=$!
+    _PCUPS_DIR=$dir
+    echo "$_PCUPS_PID" >"$dir/run/cupsd.pid"
+
+    local deadline=$(( $(_pcups_now_ds) + 100 ))
+    while :; do
+        if ! kill -0 "$_PCUPS_PID" 2>/dev/null; then
+            wait "$_PCUPS_PID" 2>/dev/null || true
+            _pcups_err "cups_start: cupsd exited during start-up"
+            _pcups_log_tail
+            _PCUPS_PID=""
+            return 1
+        fi
+        if [ -S "$sock" ] && [ "$(lpstat -r 2>/dev/null || true)" = "scheduler is running" ]; then
+            return 0
+        fi
+        if [ "$(_pcups_now_ds)" -ge "$deadline" ]; then
+            _pcups_err "cups_start: scheduler did not answer on $sock within 10 s"
+            _pcups_log_tail
+            cups_stop
+            return 1
+        fi
+        sleep 0.1
+    done
+}
+
+cups_add_raw_queue() {
+    local name=${1:-}
+    [ -n "$name" ] || { _pcups_err "usage: cups_add_raw_queue NAME"; return 2; }
+    _pcups_require_running cups_add_raw_queue || return 1
+    local out
+    # No -m: a queue without a PPD is raw already, while "-m raw" only adds a
+    # deprecation warning. -E must follow -p (before it, -E means encryption).
+    if ! out=$(lpadmin -p "$name" -v file:/dev/null -E 2>&1); then
+        _pcups_err "cups_add_raw_queue: lpadmin failed: $out"
+        return 1
+    fi
+    out=$(lpstat -p "$name" 2>&1 || true)
+    case $out in
+        "printer $name is idle."*|"printer $name now printing"*) ;;
+        *) _pcups_err "cups_add_raw_queue: $name is not enabled: $out"; return 1 ;;
+    esac
+    out=$(lpstat -a "$name" 2>&1 || true)
+    case $out in
+        "$name accepting requests"*) ;;
+        *) _pcups_err "cups_add_raw_queue: $name is not accepting jobs: $out"; return 1 ;;
+    esac
+}
+
+cups_set_default() {
+    local name=${1:-}
+    [ -n "$name" ] || { _pcups_err "usage: cups_set_default NAME"; return 2; }
+    _pcups_require_running cups_set_default || return 1
+    local out
+    if ! out=$(lpadmin -d "$name" 2>&1); then
+        _pcups_err "cups_set_default: lpadmin -d $name failed: $out"
+        return 1
+    fi
+    out=$(lpstat -d 2>&1 || true)
+    if [ "$out" != "system default destination: $name" ]; then
+        _pcups_err "cups_set_default: scheduler reports \"$out\""
+        return 1
+    fi
+}
+
+cups_reject_jobs() {
+    local name=${1:-}
+    [ -n "$name" ] || { _pcups_err "usage: cups_reject_jobs NAME"; return 2; }
+    _pcups_require_running cups_reject_jobs || return 1
+    local out
+    if ! out=$(cupsreject -r "rejected by test" "$name" 2>&1); then
+        _pcups_err "cups_reject_jobs: cupsreject $name failed: $out"
+        return 1
+    fi
+}
+
+cups_stop_printer() {
+    local name=${1:-}
+    [ -n "$name" ] || { _pcups_err "usage: cups_stop_printer NAME"; return 2; }
+    _pcups_require_running cups_stop_printer || return 1
+    local out
+    if ! out=$(cupsdisable -r "stopped by test" "$name" 2>&1); then
+        _pcups_err "cups_stop_printer: cupsdisable $name failed: $out"
+        return 1
+    fi
+}
+
+cups_remove_default() {
+    _pcups_require_running cups_remove_default || return 1
+    local line name out
+    # Client-side defaults would otherwise survive; these files are ours, inside DIR.
+    rm -f "$_PCUPS_DIR/home/.cups/lpoptions" "$_PCUPS_DIR/client/lpoptions"
+    line=$(lpstat -d 2>/dev/null || true)
+    case $line in
+        "system default destination: "*) name=${line#system default destination: } ;;
+        *) return 0 ;;
+    esac
+    # IPP has no "unset default" request; deleting the default queue is the sure way.
+    if ! out=$(lpadmin -x "$name" 2>&1); then
+        _pcups_err "cups_remove_default: lpadmin -x $name failed: $out"
+        return 1
+    fi
+    line=$(lpstat -d 2>/dev/null || true)
+    case $line in
+        "system default destination: "*)
+            _pcups_err "cups_remove_default: still \"$line\""
+            return 1 ;;
+    esac
+}
+
+# Prints the highest job id that has a spool data file, or nothing.
+_pcups_newest_job_id() {
+    local f id best=0
+    for f in "$_PCUPS_DIR"/spool/d*-001; do
+        [ -e "$f" ] || continue
+        id=${f##*/d}
+        id=$((10#${id%-001}))
+        if [ "$id" -gt "$best" ]; then best=$id; fi
+    done
+    if [ "$best" -gt 0 ]; then echo "$best"; fi
+}
+
+# Prints active, completed, canceled, aborted, ended or unknown for job $1.
+# lpstat tells whether the job is finished; only the scheduler's log says how.
+_pcups_job_state() {
+    local id=$1 out log="$_PCUPS_DIR/log/error_log"
+    out=$(lpstat -W not-completed -o 2>/dev/null || true)
+    if grep -Eq -- "^[^ ]+-$id[[:space:]]" <<<"$out"; then
+        echo active
+        return 0
+    fi
+    out=$(lpstat -W completed -o 2>/dev/null || true)
+    if ! grep -Eq -- "^[^ ]+-$id[[:space:]]" <<<"$out"; then
+        echo unknown
+    elif grep -Fq "[Job $id] Job completed." "$log" 2>/dev/null; then
+        echo completed
+    elif grep -Eq "\[Job $id\] .*([Cc]anceled|cancelled)" "$log" 2>/dev/null; then
+        echo canceled
+    elif grep -Eq "\[Job $id\] .*(aborted|[Ss]topped)" "$log" 2>/dev/null; then
+        echo aborted
+    else
+        echo ended
+    fi
+}
+
+cups_wait_job_file() {
+    local timeout=${1:-} want=${2:-}
+    case $timeout in
+        ''|*[!0-9]*) _pcups_err "usage: cups_wait_job_file TIMEOUT_SECONDS [JOB_ID]"; return 2 ;;
+    esac
+    case $want in
+        *[!0-9]*) _pcups_err "cups_wait_job_file: JOB_ID must be a number: $want"; return 2 ;;
+    esac
+    _pcups_require_running cups_wait_job_file || return 1
+    local deadline=$(( $(_pcups_now_ds) + timeout * 10 ))
+    local id file state=""
+    while :; do
+        id=${want:-$(_pcups_newest_job_id)}
+        if [ -n "$id" ]; then
+            file=$(printf '%s/spool/d%05d-001' "$_PCUPS_DIR" "$id")
+            if [ -e "$file" ]; then
+                state=$(_pcups_job_state "$id")
+                case $state in
+                    completed)
+                        printf '%s\n' "$file"
+                        return 0 ;;
+                    canceled|aborted)
+                        _pcups_err "cups_wait_job_file: job $id was $state, not completed"
+                        _pcups_log_tail
+                        return 1 ;;
+                esac
+            fi
+        fi
+        if [ "$(_pcups_now_ds)" -ge "$deadline" ]; then
+            _pcups_err "cups_wait_job_file: no completed job file within $timeout s (job ${id:-none}, state ${state:-no data file})"
+            return 1
+        fi
+        sleep 0.1
+    done
+}
+
+cups_stop() {
+    local pid=$_PCUPS_PID i
+    _PCUPS_PID=""
+    [ -n "$pid" ] || return 0
+    if kill -0 "$pid" 2>/dev/null; then
+        kill -TERM "$pid" 2>/dev/null || true
+        for i in $(seq 1 50); do
+            kill -0 "$pid" 2>/dev/null || break
+            sleep 0.1
+        done
+        if kill -0 "$pid" 2>/dev/null; then
+            _pcups_err "cups_stop: cupsd $pid ignored SIGTERM for 5 s, killing it"
+            kill -KILL "$pid" 2>/dev/null || true
+            for i in $(seq 1 20); do
+                kill -0 "$pid" 2>/dev/null || break
+                sleep 0.1
+            done
+        fi
+    fi
+    # Reaps our own child (no zombie left); a no-op when called from another subshell.
+    wait "$pid" 2>/dev/null || true
+    return 0
+}
