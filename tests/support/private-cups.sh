@@ -20,11 +20,28 @@ _PCUPS_PID=${_PCUPS_PID:-}
 
 _pcups_err() { printf 'private-cups: %s\n' "$*" >&2; }
 
+# CUPS tools translate their output; every match below is against the English text.
+_pcups_c() { LC_ALL=C LANG=C LANGUAGE='' "$@"; }
+
 # A monotonic-enough clock in tenths of a second, without relying on bash 5's EPOCHREALTIME.
 _pcups_now_ds() { local t; t=$(date +%s%N); echo $((t / 100000000)); }
 
+# True while $1 is a live cupsd (or, just after the fork, setpriv/env about to exec it);
+# a zombie or a recycled pid does not count.
+_pcups_alive() {
+    local stat
+    kill -0 "$1" 2>/dev/null || return 1
+    stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
+    stat=${stat#* (}
+    case $stat in
+        cupsd") "[ZX]*|setpriv") "[ZX]*|env") "[ZX]*) return 1 ;;
+        cupsd") "*|setpriv") "*|env") "*) return 0 ;;
+    esac
+    return 1
+}
+
 _pcups_require_running() {
-    if [ -z "$_PCUPS_PID" ] || ! kill -0 "$_PCUPS_PID" 2>/dev/null; then
+    if [ -z "$_PCUPS_PID" ] || ! _pcups_alive "$_PCUPS_PID"; then
         _pcups_err "$1: no private scheduler is running (call cups_start first)"
         return 1
     fi
@@ -47,7 +64,7 @@ cups_start() {
         _pcups_err "usage: cups_start DIR"
         return 2
     fi
-    if [ -n "$_PCUPS_PID" ] && kill -0 "$_PCUPS_PID" 2>/dev/null; then
+    if [ -n "$_PCUPS_PID" ] && _pcups_alive "$_PCUPS_PID"; then
         _pcups_err "cups_start: a private scheduler is already running (pid $_PCUPS_PID)"
         return 1
     fi
@@ -75,6 +92,12 @@ cups_start() {
         return 1
     fi
 
+    local old_pid
+    old_pid=$(cat "$dir/run/cupsd.pid" 2>/dev/null || true)
+    if [ -n "$old_pid" ] && _pcups_alive "$old_pid"; then
+        _pcups_err "cups_start: $dir is in use by a running cupsd (pid $old_pid)"
+        return 1
+    fi
     local sub
     for sub in etc etc/ppd etc/ssl spool spool/tmp cache log run state home client; do
         mkdir -p "$dir/$sub" || return 1
@@ -93,7 +116,7 @@ cups_start() {
         sysgroup=root
         chmod 0755 "$dir" "$dir/home" "$dir/client" || return 1
     else
-        # A non-root cupsd cannot switch users; User/Group would only produce errors.
+        # A non-root cupsd cannot switch users, so User/Group are left out.
         sysgroup=$(id -gn)
     fi
 
@@ -116,7 +139,6 @@ StateDir $dir/state
 ServerBin $serverbin
 DataDir $datadir
 DocumentRoot $datadir/doc-root
-RemoteRoot remroot
 Printcap $dir/run/printcap
 ErrorLog $dir/log/error_log
 AccessLog $dir/log/access_log
@@ -167,9 +189,15 @@ EOF
     export CUPS_SERVER="$sock"
     unset LPDEST PRINTER CUPS_USER CUPS_ENCRYPTION CUPS_GSSSERVICENAME IPP_PORT
 
+    # If the test shell is SIGKILLed its EXIT trap never runs; pdeathsig still ends cupsd.
+    local guard=()
+    if setpriv --pdeathsig TERM true 2>/dev/null; then
+        guard=(setpriv --pdeathsig TERM --)
+    fi
     # NOTIFY_SOCKET/LISTEN_FDS would make cupsd talk to systemd or adopt foreign sockets.
-    env -u NOTIFY_SOCKET -u LISTEN_FDS -u LISTEN_PID -u CUPS_SERVERROOT -u CUPS_DATADIR \
-        -u CUPS_SERVERBIN -u CUPS_STATEDIR -u CUPS_CACHEDIR -u CUPS_REQUESTROOT \
+    "${guard[@]}" env -u NOTIFY_SOCKET -u LISTEN_FDS -u LISTEN_PID -u LANGUAGE \
+        -u CUPS_SERVERROOT -u CUPS_DATADIR -u CUPS_SERVERBIN -u CUPS_STATEDIR \
+        -u CUPS_CACHEDIR -u CUPS_REQUESTROOT LC_ALL=C LANG=C \
         "$cupsd_bin" -f -c "$dir/etc/cupsd.conf" -s "$dir/etc/cups-files.conf" \
         </dev/null >>"$dir/log/cupsd.out" 2>&1 &
     _PCUPS_PID=$!
@@ -178,14 +206,14 @@ EOF
 
     local deadline=$(( $(_pcups_now_ds) + 100 ))
     while :; do
-        if ! kill -0 "$_PCUPS_PID" 2>/dev/null; then
+        if ! _pcups_alive "$_PCUPS_PID"; then
             wait "$_PCUPS_PID" 2>/dev/null || true
             _pcups_err "cups_start: cupsd exited during start-up"
             _pcups_log_tail
             _PCUPS_PID=""
             return 1
         fi
-        if [ -S "$sock" ] && [ "$(lpstat -r 2>/dev/null || true)" = "scheduler is running" ]; then
+        if [ -S "$sock" ] && [ "$(_pcups_c lpstat -r 2>/dev/null || true)" = "scheduler is running" ]; then
             return 0
         fi
         if [ "$(_pcups_now_ds)" -ge "$deadline" ]; then
@@ -205,16 +233,16 @@ cups_add_raw_queue() {
     local out
     # No -m: a queue without a PPD is raw already, while "-m raw" only adds a
     # deprecation warning. -E must follow -p (before it, -E means encryption).
-    if ! out=$(lpadmin -p "$name" -v file:/dev/null -E 2>&1); then
+    if ! out=$(_pcups_c lpadmin -p "$name" -v file:/dev/null -E 2>&1); then
         _pcups_err "cups_add_raw_queue: lpadmin failed: $out"
         return 1
     fi
-    out=$(lpstat -p "$name" 2>&1 || true)
+    out=$(_pcups_c lpstat -p "$name" 2>&1 || true)
     case $out in
         "printer $name is idle."*|"printer $name now printing"*) ;;
         *) _pcups_err "cups_add_raw_queue: $name is not enabled: $out"; return 1 ;;
     esac
-    out=$(lpstat -a "$name" 2>&1 || true)
+    out=$(_pcups_c lpstat -a "$name" 2>&1 || true)
     case $out in
         "$name accepting requests"*) ;;
         *) _pcups_err "cups_add_raw_queue: $name is not accepting jobs: $out"; return 1 ;;
@@ -226,11 +254,11 @@ cups_set_default() {
     [ -n "$name" ] || { _pcups_err "usage: cups_set_default NAME"; return 2; }
     _pcups_require_running cups_set_default || return 1
     local out
-    if ! out=$(lpadmin -d "$name" 2>&1); then
+    if ! out=$(_pcups_c lpadmin -d "$name" 2>&1); then
         _pcups_err "cups_set_default: lpadmin -d $name failed: $out"
         return 1
     fi
-    out=$(lpstat -d 2>&1 || true)
+    out=$(_pcups_c lpstat -d 2>&1 || true)
     if [ "$out" != "system default destination: $name" ]; then
         _pcups_err "cups_set_default: scheduler reports \"$out\""
         return 1
@@ -242,7 +270,7 @@ cups_reject_jobs() {
     [ -n "$name" ] || { _pcups_err "usage: cups_reject_jobs NAME"; return 2; }
     _pcups_require_running cups_reject_jobs || return 1
     local out
-    if ! out=$(cupsreject -r "rejected by test" "$name" 2>&1); then
+    if ! out=$(_pcups_c cupsreject -r "rejected by test" "$name" 2>&1); then
         _pcups_err "cups_reject_jobs: cupsreject $name failed: $out"
         return 1
     fi
@@ -253,7 +281,7 @@ cups_stop_printer() {
     [ -n "$name" ] || { _pcups_err "usage: cups_stop_printer NAME"; return 2; }
     _pcups_require_running cups_stop_printer || return 1
     local out
-    if ! out=$(cupsdisable -r "stopped by test" "$name" 2>&1); then
+    if ! out=$(_pcups_c cupsdisable -r "stopped by test" "$name" 2>&1); then
         _pcups_err "cups_stop_printer: cupsdisable $name failed: $out"
         return 1
     fi
@@ -264,17 +292,17 @@ cups_remove_default() {
     local line name out
     # Client-side defaults would otherwise survive; these files are ours, inside DIR.
     rm -f "$_PCUPS_DIR/home/.cups/lpoptions" "$_PCUPS_DIR/client/lpoptions"
-    line=$(lpstat -d 2>/dev/null || true)
+    line=$(_pcups_c lpstat -d 2>/dev/null || true)
     case $line in
         "system default destination: "*) name=${line#system default destination: } ;;
         *) return 0 ;;
     esac
     # IPP has no "unset default" request; deleting the default queue is the sure way.
-    if ! out=$(lpadmin -x "$name" 2>&1); then
+    if ! out=$(_pcups_c lpadmin -x "$name" 2>&1); then
         _pcups_err "cups_remove_default: lpadmin -x $name failed: $out"
         return 1
     fi
-    line=$(lpstat -d 2>/dev/null || true)
+    line=$(_pcups_c lpstat -d 2>/dev/null || true)
     case $line in
         "system default destination: "*)
             _pcups_err "cups_remove_default: still \"$line\""
@@ -298,13 +326,13 @@ _pcups_newest_job_id() {
 # lpstat tells whether the job is finished; only the scheduler's log says how.
 _pcups_job_state() {
     local id=$1 out log="$_PCUPS_DIR/log/error_log"
-    out=$(lpstat -W not-completed -o 2>/dev/null || true)
-    if grep -Eq -- "^[^ ]+-$id[[:space:]]" <<<"$out"; then
+    out=$(_pcups_c lpstat -W not-completed -o 2>/dev/null || true)
+    if grep -Eq -- "^[^ ]+-${id}[[:space:]]" <<<"$out"; then
         echo active
         return 0
     fi
-    out=$(lpstat -W completed -o 2>/dev/null || true)
-    if ! grep -Eq -- "^[^ ]+-$id[[:space:]]" <<<"$out"; then
+    out=$(_pcups_c lpstat -W completed -o 2>/dev/null || true)
+    if ! grep -Eq -- "^[^ ]+-${id}[[:space:]]" <<<"$out"; then
         echo unknown
     elif grep -Fq "[Job $id] Job completed." "$log" 2>/dev/null; then
         echo completed
@@ -354,20 +382,20 @@ cups_wait_job_file() {
 }
 
 cups_stop() {
-    local pid=$_PCUPS_PID i
+    local pid=$_PCUPS_PID
     _PCUPS_PID=""
     [ -n "$pid" ] || return 0
-    if kill -0 "$pid" 2>/dev/null; then
+    if _pcups_alive "$pid"; then
         kill -TERM "$pid" 2>/dev/null || true
-        for i in $(seq 1 50); do
-            kill -0 "$pid" 2>/dev/null || break
+        for _ in $(seq 1 50); do
+            _pcups_alive "$pid" || break
             sleep 0.1
         done
-        if kill -0 "$pid" 2>/dev/null; then
+        if _pcups_alive "$pid"; then
             _pcups_err "cups_stop: cupsd $pid ignored SIGTERM for 5 s, killing it"
             kill -KILL "$pid" 2>/dev/null || true
-            for i in $(seq 1 20); do
-                kill -0 "$pid" 2>/dev/null || break
+            for _ in $(seq 1 20); do
+                _pcups_alive "$pid" || break
                 sleep 0.1
             done
         fi

@@ -1,0 +1,224 @@
+#include "FrmMail.h"
+
+#include "PrinterTarget.h"
+#include "RateCommands.h"
+#include "SummaryReport.h"
+#include "TwipsLayout.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QShortcut>
+
+namespace quillmoor {
+
+namespace {
+
+QFont windowFont()
+{
+    // Small enough that "Print Summary" fits its button and four zones fit
+    // their list; Liberation Sans has Arial's metrics.
+    QFont font(QStringLiteral("Liberation Sans"), 8);
+    font.setStyleHint(QFont::SansSerif);
+    return font;
+}
+
+QFont weightListFont()
+{
+    // Fontconfig maps "Courier New" to a metric-compatible face; the hints
+    // keep it fixed-pitch where no such face is installed.
+    QFont font(QStringLiteral("Courier New"), 9);
+    font.setStyleHint(QFont::TypeWriter);
+    font.setFixedPitch(true);
+    return font;
+}
+
+template <typename Control> Control *named(Control *control, const char *name)
+{
+    control->setObjectName(QString::fromLatin1(name));
+    return control;
+}
+
+template <typename Range> void addItems(QListWidget *list, const Range &texts)
+{
+    for (std::string_view text : texts)
+        list->addItem(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+} // namespace
+
+void useWindowStyle() { QApplication::setStyle(QStringLiteral("Fusion")); }
+
+ListBox::ListBox(QWidget *parent) : QListWidget(parent)
+{
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSortingEnabled(false);
+}
+
+int ListBox::selectedIndex() const
+{
+    const auto rows = selectionModel()->selectedRows();
+    return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+void ListBox::clearChoice()
+{
+    clearSelection();
+    setCurrentIndex(QModelIndex());
+}
+
+void ListBox::keyPressEvent(QKeyEvent *event)
+{
+    const int target = firstSelectionFor(event);
+    if (target >= 0) {
+        setCurrentRow(target);
+        event->accept();
+        return;
+    }
+    QListWidget::keyPressEvent(event);
+}
+
+int ListBox::firstSelectionFor(const QKeyEvent *event) const
+{
+    if (selectedIndex() != -1 || count() == 0 || event->modifiers() != Qt::NoModifier)
+        return -1;
+    // Qt makes the first item current without selecting it, so its Down would
+    // skip that item and Home would select nothing; with no current item at
+    // all, every key would go to the first item, End too.
+    const bool noCurrent = !currentIndex().isValid();
+    const int key = event->key();
+    if (key == Qt::Key_End && noCurrent)
+        return count() - 1;
+    const bool towardsFirst = key == Qt::Key_Down || key == Qt::Key_Up || key == Qt::Key_Home || key == Qt::Key_PageUp;
+    return towardsFirst && (noCurrent || currentRow() == 0) ? 0 : -1;
+}
+
+WidgetView::WidgetView(QWidget *window, ListBox *weights, ListBox *zones, QLabel *charge)
+    : window_(window), weights_(weights), zones_(zones), charge_(charge)
+{
+}
+
+int WidgetView::selectedWeight() const { return weights_->selectedIndex(); }
+
+int WidgetView::selectedZone() const { return zones_->selectedIndex(); }
+
+std::string WidgetView::weightText(int index) const { return weights_->item(index)->text().toStdString(); }
+
+std::string WidgetView::zoneText(int index) const { return zones_->item(index)->text().toStdString(); }
+
+void WidgetView::clearWeightSelection() { weights_->clearChoice(); }
+
+void WidgetView::clearZoneSelection() { zones_->clearChoice(); }
+
+void WidgetView::setCharge(std::string_view text)
+{
+    charge_->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+void WidgetView::showMessage(std::string_view prompt, std::string_view title, MessageStyle style)
+{
+    QMessageBox box(window_);
+    box.setWindowModality(Qt::WindowModal);
+    box.setIcon(style == MessageStyle::Warning ? QMessageBox::Warning : QMessageBox::NoIcon);
+    box.setWindowTitle(QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())));
+    box.setText(QString::fromUtf8(prompt.data(), static_cast<qsizetype>(prompt.size())));
+    box.setStandardButtons(QMessageBox::Ok);
+    box.exec();
+}
+
+FrmMail::FrmMail(PrintTargetFactory makePrinter, QWidget *parent)
+    : QWidget(parent), makePrinter_(std::move(makePrinter))
+{
+    if (!makePrinter_)
+        makePrinter_ = [] { return std::make_unique<PrinterTarget>(); };
+    createControls();
+    placeControls();
+    createConnections();
+    load();
+}
+
+FrmMail::~FrmMail() = default;
+
+void FrmMail::createControls()
+{
+    setObjectName(QStringLiteral("frmMail"));
+    setWindowTitle(QStringLiteral("Quillmoor Shipping Rates"));
+    setFont(windowFont());
+
+    Frame1 = named(new QGroupBox(QStringLiteral("Select Weight and Zone"), this), "Frame1");
+    Label1 = named(new QLabel(QStringLiteral("Weight"), Frame1), "Label1");
+    lstWeight = named(new ListBox(Frame1), "lstWeight");
+    lstWeight->setFont(weightListFont());
+    addItems(lstWeight, kWeightClassTexts);
+    Label2 = named(new QLabel(QStringLiteral("Zone"), Frame1), "Label2");
+    lstZone = named(new ListBox(Frame1), "lstZone");
+    addItems(lstZone, kZoneTexts);
+
+    Label3 = named(new QLabel(QStringLiteral("Charge"), this), "Label3");
+    lblShipping = named(new QLabel(this), "lblShipping");
+    lblShipping->setFrameStyle(QFrame::Box | QFrame::Plain);
+    lblShipping->setLineWidth(1);
+    lblShipping->setAlignment(Qt::AlignCenter);
+
+    cmdRate = named(new QPushButton(QStringLiteral("&FindRate"), this), "cmdRate");
+    cmdRate->setDefault(true);
+    cmdClear = named(new QPushButton(QStringLiteral("&Clear"), this), "cmdClear");
+    cmdPrint = named(new QPushButton(QStringLiteral("&Print Summary"), this), "cmdPrint");
+    cmdExit = named(new QPushButton(QStringLiteral("E&xit"), this), "cmdExit");
+
+    view_ = std::make_unique<WidgetView>(this, lstWeight, lstZone, lblShipping);
+}
+
+void FrmMail::placeControls()
+{
+    const qreal dpiX = logicalDpiX();
+    const qreal dpiY = logicalDpiY();
+    for (const Placement &placement : kPlacements) {
+        const auto name = QString::fromLatin1(placement.name.data(), static_cast<qsizetype>(placement.name.size()));
+        findChild<QWidget *>(name)->setGeometry(twipsToPixels(placement.twips, dpiX, dpiY));
+    }
+    setFixedSize(twipsToPixels(kClientTwips.width(), dpiX), twipsToPixels(kClientTwips.height(), dpiY));
+}
+
+void FrmMail::createConnections()
+{
+    connect(cmdRate, &QPushButton::clicked, this, &FrmMail::cmdRateClick);
+    connect(cmdClear, &QPushButton::clicked, this, &FrmMail::cmdClearClick);
+    connect(cmdPrint, &QPushButton::clicked, this, &FrmMail::cmdPrintClick);
+    connect(cmdExit, &QPushButton::clicked, this, &FrmMail::cmdExitClick);
+
+    // Default and cancel buttons exist natively only in dialogs.
+    for (const auto key : {Qt::Key_Return, Qt::Key_Enter})
+        connect(new QShortcut(QKeySequence(key), this), &QShortcut::activated, cmdRate, &QPushButton::click);
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, cmdClear,
+            &QPushButton::click);
+
+    setTabOrder(cmdRate, cmdClear);
+    setTabOrder(cmdClear, cmdExit);
+    setTabOrder(cmdExit, cmdPrint);
+    setTabOrder(cmdPrint, lstWeight);
+    setTabOrder(lstWeight, lstZone);
+}
+
+void FrmMail::load()
+{
+    rates_.loadRates();
+    cmdRate->setFocus();
+}
+
+void FrmMail::cmdRateClick() { findRate(log_, rates_, *view_); }
+
+void FrmMail::cmdClearClick() { clearSelection(*view_); }
+
+void FrmMail::cmdPrintClick()
+{
+    const auto printer = makePrinter_();
+    printSummary(log_, *printer, *view_);
+}
+
+void FrmMail::cmdExitClick() { QCoreApplication::exit(0); }
+
+} // namespace quillmoor

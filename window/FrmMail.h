@@ -1,0 +1,104 @@
+#pragma once
+
+// FrmMail: the program's one window. Owns its controls, the rate table and
+//   the shipment log for the whole run and binds the buttons to the commands.
+// WidgetView: the MainView the commands see, over the window's controls.
+// ListBox: a single-selection list whose first navigation key selects.
+
+#include "MainView.h"
+#include "PrintTarget.h"
+#include "RateTable.h"
+#include "ShipmentLog.h"
+
+#include <QListWidget>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QGroupBox;
+class QLabel;
+class QPushButton;
+
+namespace quillmoor {
+
+class ListBox : public QListWidget {
+    Q_OBJECT
+public:
+    explicit ListBox(QWidget *parent);
+    [[nodiscard]] int selectedIndex() const;
+    void clearChoice();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    // The row a navigation key should select when nothing is selected, or -1.
+    [[nodiscard]] int firstSelectionFor(const QKeyEvent *event) const;
+};
+
+class WidgetView : public MainView {
+public:
+    WidgetView(QWidget *window, ListBox *weights, ListBox *zones, QLabel *charge);
+
+    [[nodiscard]] int selectedWeight() const override;
+    [[nodiscard]] int selectedZone() const override;
+    [[nodiscard]] std::string weightText(int index) const override;
+    [[nodiscard]] std::string zoneText(int index) const override;
+    void clearWeightSelection() override;
+    void clearZoneSelection() override;
+    void setCharge(std::string_view text) override;
+    void showMessage(std::string_view prompt, std::string_view title, MessageStyle style) override;
+
+private:
+    QWidget *window_;
+    ListBox *weights_;
+    ListBox *zones_;
+    QLabel *charge_;
+};
+
+// The style the fixed control positions are sized for; call once the
+// application object exists, before the window is made.
+void useWindowStyle();
+
+using PrintTargetFactory = std::function<std::unique_ptr<PrintTarget>()>;
+
+class FrmMail : public QWidget {
+    Q_OBJECT
+public:
+    // The printer is made only when Print Summary is pressed; tests pass their own.
+    explicit FrmMail(PrintTargetFactory makePrinter = {}, QWidget *parent = nullptr);
+    ~FrmMail() override;
+
+    [[nodiscard]] const ShipmentLog &shipmentLog() const { return log_; }
+
+private:
+    void createControls();
+    void placeControls();
+    void createConnections();
+    void load();
+
+    void cmdRateClick();
+    void cmdClearClick();
+    void cmdPrintClick();
+    void cmdExitClick();
+
+    QGroupBox *Frame1 = nullptr;
+    QLabel *Label1 = nullptr;
+    ListBox *lstWeight = nullptr;
+    QLabel *Label2 = nullptr;
+    ListBox *lstZone = nullptr;
+    QLabel *Label3 = nullptr;
+    QLabel *lblShipping = nullptr;
+    QPushButton *cmdRate = nullptr;
+    QPushButton *cmdClear = nullptr;
+    QPushButton *cmdPrint = nullptr;
+    QPushButton *cmdExit = nullptr;
+
+    RateTable rates_;
+    ShipmentLog log_;
+    std::unique_ptr<WidgetView> view_;
+    PrintTargetFactory makePrinter_;
+};
+
+} // namespace quillmoor

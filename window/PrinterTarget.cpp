@@ -1,0 +1,99 @@
+#include "PrinterTarget.h"
+
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QPrinter>
+
+#include <cups/cups.h>
+
+#include <string>
+
+namespace quillmoor {
+
+namespace {
+
+std::string defaultPrinterName()
+{
+    cups_dest_t *dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr);
+    if (!dest) {
+        if (cupsLastError() == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE)
+            throw PrintError("The printing service is not running, so there is no printer to print on.");
+        throw PrintError("No default printer is set up. Choose a default printer in the system's printer "
+                         "settings and try again.");
+    }
+    std::string name = dest->name;
+    cupsFreeDests(1, dest);
+    return name;
+}
+
+} // namespace
+
+PrinterTarget::PrinterTarget() : font_(QGuiApplication::font()) {}
+
+PrinterTarget::~PrinterTarget() { discardJob(); }
+
+void PrinterTarget::beginJob()
+{
+    const std::string name = defaultPrinterName();
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setPrinterName(QString::fromStdString(name));
+    printer->setDocName(QStringLiteral("Quillmoor shipping summary"));
+    // Qt quietly turns an unknown printer into PDF output; never write a file instead.
+    if (printer->outputFormat() != QPrinter::NativeFormat || !printer->outputFileName().isEmpty() ||
+        printer->printerName() != QString::fromStdString(name) || !printer->isValid())
+        throw PrintError("The default printer \"" + name + "\" cannot be used for printing.");
+    printer_ = std::move(printer);
+    if (!painter_.begin(printer_.get())) {
+        printer_.reset();
+        throw PrintError("The printer \"" + name + "\" could not start the print job.");
+    }
+    painter_.setFont(font_);
+    y_ = 0;
+}
+
+void PrinterTarget::discardJob()
+{
+    if (painter_.isActive()) {
+        printer_->abort();
+        painter_.end();
+    }
+    printer_.reset();
+}
+
+void PrinterTarget::printLine(std::initializer_list<std::string_view> items)
+{
+    if (!painter_.isActive())
+        beginJob();
+    const QFontMetricsF metrics(painter_.font(), printer_.get());
+    if (y_ + metrics.height() > painter_.viewport().height() && y_ > 0) {
+        printer_->newPage();
+        y_ = 0;
+    }
+    painter_.drawText(QPointF(0, y_ + metrics.ascent()), QString::fromStdString(layOutLine(items)));
+    y_ += metrics.lineSpacing();
+}
+
+void PrinterTarget::setFontFace(std::string_view face)
+{
+    font_.setFamily(QString::fromUtf8(face.data(), static_cast<qsizetype>(face.size())));
+    // "Courier New" may be missing; the page must still line up its columns.
+    font_.setStyleHint(QFont::TypeWriter);
+    font_.setFixedPitch(true);
+    if (painter_.isActive())
+        painter_.setFont(font_);
+}
+
+void PrinterTarget::endDocument()
+{
+    if (!painter_.isActive())
+        beginJob();
+    const bool ended = painter_.end();
+    printer_.reset();
+    if (!ended)
+        throw PrintError("The print job could not be finished.");
+    // Qt's CUPS engine ignores a refused submission; libcups keeps the answer.
+    if (cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE)
+        throw PrintError(std::string("The printer did not accept the job: ") + cupsLastErrorString());
+}
+
+} // namespace quillmoor
