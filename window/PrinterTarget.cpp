@@ -28,7 +28,11 @@ std::string defaultPrinterName()
 
 } // namespace
 
-PrinterTarget::PrinterTarget() : font_(QGuiApplication::font()) {}
+PrinterTarget::PrinterTarget() : font_(QGuiApplication::font())
+{
+    // The page's size, whatever the desktop's font happens to be.
+    font_.setPointSize(kPointSize);
+}
 
 PrinterTarget::~PrinterTarget() { discardJob(); }
 

@@ -24,6 +24,8 @@ public:
     void setFontFace(std::string_view face) override;
     void endDocument() override;
 
+    static constexpr int kPointSize = 10;
+
 private:
     void beginJob();
     void discardJob();

@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# End to end: starts the program on a private Xvfb, drives it with real key
+# events from outside (xdotool), prints the summary to a private CUPS
+# scheduler, and compares the job's text with the expected page line by line.
+#   print-summary.sh PROGRAM
+set -euo pipefail
+program=$1
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source=tests/support/private-cups.sh
+. "$here/../support/private-cups.sh"
+# shellcheck source=tests/e2e/x-session.sh
+. "$here/x-session.sh"
+
+work=$(mktemp -d)
+cleanup() {
+    x_stop
+    cups_stop
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+cups_start "$work/cups"
+cups_add_raw_queue quillmoor
+cups_set_default quillmoor
+x_start "$work"
+LC_ALL=en_US.UTF-8 x_launch "$program"
+
+# Enter at start-up presses FindRate with nothing chosen: the warning box.
+x_key Return
+box=$(x_wait_window '^Missing Data$')
+xdotool windowfocus --sync "$box" key Return
+x_wait_gone "$box"
+xdotool windowfocus --sync "$X_APP_WINDOW"
+
+# Focus starts on FindRate; four Tabs reach the weight list.
+x_key Tab Tab Tab Tab Down Down Tab Down Down Return     # "<=   3 lb", "B": $2.00
+x_key shift+Tab Up Tab Up Return                       # "<=   1 lb", "A": $1.00
+x_key Escape alt+p                                     # Clear keeps the log; print it
+
+job=$(cups_wait_job_file 30)
+# Courier New at 10 points is 6 points a character.
+pdftotext -fixed 6 "$job" "$work/page.txt"
+# The page text without the page margin, the form feed and the trailing blank lines.
+awk '{ sub(/\f/, ""); line[NR] = $0
+       if ($0 ~ /[^ ]/) { last = NR; match($0, /^ */); if (indent == "" || RLENGTH < indent) indent = RLENGTH } }
+     END { for (i = 1; i <= last; i++) print substr(line[i], indent + 1) }' "$work/page.txt" >"$work/actual.txt"
+cat >"$work/expected.txt" <<'PAGE'
+Weight        Zone          Price
+
+<=   3 lb     B             $2.00
+<=   1 lb     A             $1.00
+
+Total Shipping Charges:     $3.00
+PAGE
+if ! diff -u "$work/expected.txt" "$work/actual.txt"; then
+    fail "the printed page differs from the expected one (above)"
+fi
+
+# Exit by its access key ends the program at once and cleanly.
+x_key alt+x
+x_wait_exit 10 || fail "the program did not end on Alt+X"
+[ "$X_APP_STATUS" -eq 0 ] || fail "the program ended with status $X_APP_STATUS"
+echo "e2e print summary: OK"

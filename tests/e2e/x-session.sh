@@ -1,0 +1,85 @@
+# shellcheck shell=bash
+# A private X server and one program on it, for end-to-end tests; source it.
+#   x_start DIR          Xvfb on a free display; exports DISPLAY
+#   x_launch PROGRAM     starts it and waits for its window (X_APP_WINDOW), focused
+#   x_key KEY...         real key events to the focused window
+#   x_wait_window REGEX  waits for a visible window of that title; prints its id
+#   x_wait_gone ID       waits until that window is unmapped or destroyed
+#   x_wait_exit SECS     waits for the program to end; sets X_APP_STATUS
+#   x_stop               ends the program and the server; fine for trap EXIT
+
+X_XVFB_PID=""
+X_APP_PID=""
+X_APP_WINDOW=""
+X_APP_STATUS=""
+
+x_start() {
+    local dir=$1
+    mkdir -p -m 700 "$dir/xdg-runtime"
+    export XDG_RUNTIME_DIR="$dir/xdg-runtime"
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$dir/display" 2>"$dir/xvfb.log" &
+    X_XVFB_PID=$!
+    local i
+    for i in $(seq 100); do
+        [ -s "$dir/display" ] && break
+        sleep 0.1
+    done
+    [ -s "$dir/display" ] || { echo "Xvfb did not start" >&2; cat "$dir/xvfb.log" >&2; return 1; }
+    export DISPLAY=":$(cat "$dir/display")"
+}
+
+x_launch() {
+    QT_QPA_PLATFORM=xcb "$@" &
+    X_APP_PID=$!
+    X_APP_WINDOW=$(x_wait_window '^Quillmoor Shipping Rates$')
+    # Bare Xvfb has no window manager to give the window the focus.
+    xdotool windowfocus --sync "$X_APP_WINDOW"
+}
+
+x_key() {
+    local k
+    for k in "$@"; do
+        xdotool key --clearmodifiers "$k"
+    done
+}
+
+x_wait_window() {
+    local id
+    id=$(timeout 20 xdotool search --sync --onlyvisible --name "$1" | head -n 1) || true
+    [ -n "$id" ] || { echo "no window titled $1 appeared" >&2; return 1; }
+    echo "$id"
+}
+
+x_wait_gone() {
+    local i
+    for i in $(seq 200); do
+        xwininfo -id "$1" 2>/dev/null | grep -q 'IsViewable' || return 0
+        sleep 0.05
+    done
+    echo "window $1 did not close" >&2
+    return 1
+}
+
+x_wait_exit() {
+    local deadline=$((SECONDS + $1))
+    while kill -0 "$X_APP_PID" 2>/dev/null; do
+        [ "$SECONDS" -lt "$deadline" ] || return 1
+        sleep 0.05
+    done
+    X_APP_STATUS=0
+    wait "$X_APP_PID" || X_APP_STATUS=$?
+    X_APP_PID=""
+}
+
+x_stop() {
+    if [ -n "$X_APP_PID" ]; then
+        kill "$X_APP_PID" 2>/dev/null || true
+        wait "$X_APP_PID" 2>/dev/null || true
+        X_APP_PID=""
+    fi
+    if [ -n "$X_XVFB_PID" ]; then
+        kill "$X_XVFB_PID" 2>/dev/null || true
+        wait "$X_XVFB_PID" 2>/dev/null || true
+        X_XVFB_PID=""
+    fi
+}
