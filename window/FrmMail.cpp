@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLoggingCategory>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QShortcut>
@@ -16,6 +17,9 @@
 namespace quillmoor {
 
 namespace {
+
+// Off by default; QT_LOGGING_RULES="quillmoor.messages.info=true" shows each message box's text.
+Q_LOGGING_CATEGORY(lcMessages, "quillmoor.messages", QtWarningMsg)
 
 QFont windowFont()
 {
@@ -96,6 +100,19 @@ int ListBox::firstSelectionFor(const QKeyEvent *event) const
     return towardsFirst && (noCurrent || currentRow() == 0) ? 0 : -1;
 }
 
+CommandButton::CommandButton(const QString &caption, QWidget *parent) : QPushButton(caption, parent) {}
+
+bool CommandButton::event(QEvent *event)
+{
+    // Qt clicks on an access key 100 ms later, so keys typed after it would be
+    // handled before it: Alt+F then Esc would clear first and then warn.
+    if (event->type() == QEvent::Shortcut && !static_cast<QShortcutEvent *>(event)->isAmbiguous()) {
+        click();
+        return true;
+    }
+    return QPushButton::event(event);
+}
+
 WidgetView::WidgetView(QWidget *window, ListBox *weights, ListBox *zones, QLabel *charge)
     : window_(window), weights_(weights), zones_(zones), charge_(charge)
 {
@@ -115,7 +132,10 @@ void WidgetView::clearZoneSelection() { zones_->clearChoice(); }
 
 void WidgetView::setCharge(std::string_view text)
 {
-    charge_->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    const QString charge = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    charge_->setText(charge);
+    // The accessible name stays "Charge"; screen readers read the amount here.
+    charge_->setAccessibleDescription(charge);
 }
 
 void WidgetView::showMessage(std::string_view prompt, std::string_view title, MessageStyle style)
@@ -126,6 +146,7 @@ void WidgetView::showMessage(std::string_view prompt, std::string_view title, Me
     box.setWindowTitle(QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())));
     box.setText(QString::fromUtf8(prompt.data(), static_cast<qsizetype>(prompt.size())));
     box.setStandardButtons(QMessageBox::Ok);
+    qCInfo(lcMessages).noquote() << box.windowTitle() << "|" << box.text();
     box.exec();
 }
 
@@ -153,21 +174,24 @@ void FrmMail::createControls()
     lstWeight = named(new ListBox(Frame1), "lstWeight");
     lstWeight->setFont(weightListFont());
     addItems(lstWeight, kWeightClassTexts);
+    lstWeight->setAccessibleName(Label1->text());
     Label2 = named(new QLabel(QStringLiteral("Zone"), Frame1), "Label2");
     lstZone = named(new ListBox(Frame1), "lstZone");
     addItems(lstZone, kZoneTexts);
+    lstZone->setAccessibleName(Label2->text());
 
     Label3 = named(new QLabel(QStringLiteral("Charge"), this), "Label3");
     lblShipping = named(new QLabel(this), "lblShipping");
     lblShipping->setFrameStyle(QFrame::Box | QFrame::Plain);
     lblShipping->setLineWidth(1);
     lblShipping->setAlignment(Qt::AlignCenter);
+    lblShipping->setAccessibleName(Label3->text());
 
-    cmdRate = named(new QPushButton(QStringLiteral("&FindRate"), this), "cmdRate");
+    cmdRate = named(new CommandButton(QStringLiteral("&FindRate"), this), "cmdRate");
     cmdRate->setDefault(true);
-    cmdClear = named(new QPushButton(QStringLiteral("&Clear"), this), "cmdClear");
-    cmdPrint = named(new QPushButton(QStringLiteral("&Print Summary"), this), "cmdPrint");
-    cmdExit = named(new QPushButton(QStringLiteral("E&xit"), this), "cmdExit");
+    cmdClear = named(new CommandButton(QStringLiteral("&Clear"), this), "cmdClear");
+    cmdPrint = named(new CommandButton(QStringLiteral("&Print Summary"), this), "cmdPrint");
+    cmdExit = named(new CommandButton(QStringLiteral("E&xit"), this), "cmdExit");
 
     view_ = std::make_unique<WidgetView>(this, lstWeight, lstZone, lblShipping);
 }

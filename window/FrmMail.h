@@ -4,6 +4,7 @@
 //   the shipment log for the whole run and binds the buttons to the commands.
 // WidgetView: the MainView the commands see, over the window's controls.
 // ListBox: a single-selection list whose first navigation key selects.
+// CommandButton: a push button whose access key clicks it at once.
 
 #include "MainView.h"
 #include "PrintTarget.h"
@@ -11,6 +12,7 @@
 #include "ShipmentLog.h"
 
 #include <QListWidget>
+#include <QPushButton>
 #include <QWidget>
 
 #include <functional>
@@ -18,7 +20,6 @@
 
 class QGroupBox;
 class QLabel;
-class QPushButton;
 
 namespace quillmoor {
 
@@ -35,6 +36,15 @@ protected:
 private:
     // The row a navigation key should select when nothing is selected, or -1.
     [[nodiscard]] int firstSelectionFor(const QKeyEvent *event) const;
+};
+
+class CommandButton : public QPushButton {
+    Q_OBJECT
+public:
+    CommandButton(const QString &caption, QWidget *parent);
+
+protected:
+    bool event(QEvent *event) override;
 };
 
 class WidgetView : public MainView {
@@ -90,10 +100,10 @@ private:
     ListBox *lstZone = nullptr;
     QLabel *Label3 = nullptr;
     QLabel *lblShipping = nullptr;
-    QPushButton *cmdRate = nullptr;
-    QPushButton *cmdClear = nullptr;
-    QPushButton *cmdPrint = nullptr;
-    QPushButton *cmdExit = nullptr;
+    CommandButton *cmdRate = nullptr;
+    CommandButton *cmdClear = nullptr;
+    CommandButton *cmdPrint = nullptr;
+    CommandButton *cmdExit = nullptr;
 
     RateTable rates_;
     ShipmentLog log_;

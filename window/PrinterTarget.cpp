@@ -6,11 +6,41 @@
 
 #include <cups/cups.h>
 
+#include <clocale>
 #include <string>
 
 namespace quillmoor {
 
 namespace {
+
+// libcups tags every request with the message locale's name, modifier and
+// all ("de-de@euro" under de_DE@euro), and the scheduler refuses that tag.
+// While libcups is at work the message locale goes without its modifier;
+// "C" would not do, as libcups then reads the environment instead.
+class CupsLanguage {
+public:
+    CupsLanguage()
+    {
+        const char *current = std::setlocale(LC_MESSAGES, nullptr);
+        saved_ = current ? current : "";
+        const auto at = saved_.find('@');
+        if (at == std::string::npos)
+            return;
+        changed_ = std::setlocale(LC_MESSAGES, saved_.substr(0, at).c_str()) ||
+                   std::setlocale(LC_MESSAGES, "C.UTF-8");
+    }
+    ~CupsLanguage()
+    {
+        if (changed_)
+            std::setlocale(LC_MESSAGES, saved_.c_str());
+    }
+    CupsLanguage(const CupsLanguage &) = delete;
+    CupsLanguage &operator=(const CupsLanguage &) = delete;
+
+private:
+    std::string saved_;
+    bool changed_ = false;
+};
 
 std::string defaultPrinterName()
 {
@@ -38,6 +68,7 @@ PrinterTarget::~PrinterTarget() { discardJob(); }
 
 void PrinterTarget::beginJob()
 {
+    const CupsLanguage language;
     const std::string name = defaultPrinterName();
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     printer->setPrinterName(QString::fromStdString(name));
@@ -58,6 +89,7 @@ void PrinterTarget::beginJob()
 void PrinterTarget::discardJob()
 {
     if (painter_.isActive()) {
+        const CupsLanguage language;
         printer_->abort();
         painter_.end();
     }
@@ -91,6 +123,7 @@ void PrinterTarget::endDocument()
 {
     if (!painter_.isActive())
         beginJob();
+    const CupsLanguage language;
     const bool ended = painter_.end();
     printer_.reset();
     if (!ended)
