@@ -4,7 +4,7 @@ PRESET ?= default
 BUILD_DIR = build/$(PRESET)
 PROGRAM = $(BUILD_DIR)/app/quillmoor-shipping-rates
 
-.PHONY: deps configure build run test clean
+.PHONY: deps configure build run test bench package lint clean
 
 deps:
 	@sh cmake/install-deps.sh
@@ -20,6 +20,12 @@ run: build
 
 test: build
 	ctest --preset $(PRESET)
+
+bench: build
+	bash bench/run.sh $(BUILD_DIR)
+
+package: build
+	bash packaging/build-deb.sh $(BUILD_DIR)
 
 clean:
 	rm -rf build
