@@ -4,6 +4,7 @@
 #include "TwipsLayout.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QEventLoop>
 #include <QFontInfo>
 #include <QGroupBox>
@@ -80,6 +81,7 @@ private slots:
     void printSummaryPrintsTheLogOrSaysThereIsNothing();
     void aPrinterFailureIsShownAndNothingIsLost();
     void aFullLogStillShowsTheChargeAndSaysItWasNotRecorded();
+    void aScreenReaderFindsEveryControlByName();
 
 private:
     template <typename T> T *control(const char *name) const
@@ -477,6 +479,42 @@ void FrmMailTest::aFullLogStillShowsTheChargeAndSaysItWasNotRecorded()
     QCOMPARE(charge(), QStringLiteral("$7.25"));
     QCOMPARE(window_->shipmentLog().count(), 21);
     QCOMPARE(window_->shipmentLog().total().tenThousandths(), 21 * 10'000);
+}
+
+void FrmMailTest::aScreenReaderFindsEveryControlByName()
+{
+    const auto accessible = [this](const char *name) {
+        return QAccessible::queryAccessibleInterface(control<QWidget>(name));
+    };
+    const struct {
+        const char *control;
+        QAccessible::Role role;
+        QString name;
+    } expected[] = {
+        {"lstWeight", QAccessible::List, "Weight"},        {"lstZone", QAccessible::List, "Zone"},
+        {"lblShipping", QAccessible::StaticText, "Charge"}, {"cmdRate", QAccessible::Button, "FindRate"},
+        {"cmdClear", QAccessible::Button, "Clear"},         {"cmdPrint", QAccessible::Button, "Print Summary"},
+        {"cmdExit", QAccessible::Button, "Exit"},
+    };
+    for (const auto &e : expected) {
+        QAccessibleInterface *iface = accessible(e.control);
+        QVERIFY2(iface, e.control);
+        QCOMPARE(iface->role(), e.role);
+        QCOMPARE(iface->text(QAccessible::Name), e.name);
+    }
+    QCOMPARE(QAccessible::queryAccessibleInterface(window_.get())->text(QAccessible::Name),
+             QStringLiteral("Quillmoor Shipping Rates"));
+    // The items are read out with their texts, blanks included.
+    QAccessibleInterface *weights = accessible("lstWeight");
+    QCOMPARE(weights->childCount(), 5);
+    QCOMPARE(weights->child(3)->text(QAccessible::Name), QStringLiteral("<=  10 lb"));
+
+    choose(1, 1);
+    QTest::keyClick(window_.get(), Qt::Key_Return);
+    QCOMPARE(accessible("lblShipping")->text(QAccessible::Name), QStringLiteral("Charge"));
+    QCOMPARE(accessible("lblShipping")->text(QAccessible::Description), QStringLiteral("$2.00"));
+    QTest::keyClick(window_.get(), Qt::Key_Escape);
+    QCOMPARE(accessible("lblShipping")->text(QAccessible::Description), QString());
 }
 
 QTEST_MAIN(FrmMailTest)
