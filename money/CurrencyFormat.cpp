@@ -56,7 +56,8 @@ std::uint64_t roundedMagnitude(Currency amount, int digits)
 
 // Decimal digits of |amount| to `digits` places, at least one digit before
 // the point; frac digits beyond four are plain zeros.
-template <typename String> void appendDigits(String &out, Currency amount, int digits)
+template <typename String>
+void appendDigits(String &out, Currency amount, int digits)
 {
     const int rounded = digits < 4 ? digits : 4;
     const std::uint64_t q = roundedMagnitude(amount, rounded);
@@ -150,8 +151,8 @@ std::string MoneyFormat::format(Currency amount) const
 
 std::string formatCurrency(Currency amount)
 {
-    thread_local const MoneyFormat regional(moneyLocaleName(
-        std::getenv("LC_ALL"), std::getenv("LC_MONETARY"), std::getenv("LANG")));
+    thread_local const MoneyFormat regional(
+        moneyLocaleName(std::getenv("LC_ALL"), std::getenv("LC_MONETARY"), std::getenv("LANG")));
     return regional.format(amount);
 }
 

@@ -10,9 +10,8 @@ namespace quillmoor {
 
 inline constexpr std::string_view kMissingDataPrompt = "Please select the weight and zone.";
 inline constexpr std::string_view kMissingDataTitle = "Missing Data";
-inline constexpr std::string_view kLogFullPrompt =
-    "The shipment log is full: it holds 21 lookups.\n"
-    "The charge is shown, but this lookup was not recorded.";
+inline constexpr std::string_view kLogFullPrompt = "The shipment log is full: it holds 21 lookups.\n"
+                                                   "The charge is shown, but this lookup was not recorded.";
 inline constexpr std::string_view kLogFullTitle = "Log Full";
 
 // FindRate: shows the charge for the selected weight class and zone and records it.

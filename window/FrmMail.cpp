@@ -40,13 +40,15 @@ QFont weightListFont()
     return font;
 }
 
-template <typename Control> Control *named(Control *control, const char *name)
+template <typename Control>
+Control *named(Control *control, const char *name)
 {
     control->setObjectName(QString::fromLatin1(name));
     return control;
 }
 
-template <typename Range> void addItems(QListWidget *list, const Range &texts)
+template <typename Range>
+void addItems(QListWidget *list, const Range &texts)
 {
     for (std::string_view text : texts)
         list->addItem(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
@@ -217,8 +219,7 @@ void FrmMail::createConnections()
     // Default and cancel buttons exist natively only in dialogs.
     for (const auto key : {Qt::Key_Return, Qt::Key_Enter})
         connect(new QShortcut(QKeySequence(key), this), &QShortcut::activated, cmdRate, &QPushButton::click);
-    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, cmdClear,
-            &QPushButton::click);
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, cmdClear, &QPushButton::click);
 
     setTabOrder(cmdRate, cmdClear);
     setTabOrder(cmdClear, cmdExit);

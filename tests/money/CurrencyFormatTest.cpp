@@ -20,7 +20,11 @@ bool isValidUtf8(const std::string &text)
     std::size_t i = 0;
     while (i < text.size()) {
         const auto lead = static_cast<unsigned char>(text[i]);
-        const std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+        const std::size_t length = lead < 0x80           ? 1
+                                   : (lead >> 5) == 0x6  ? 2
+                                   : (lead >> 4) == 0xE  ? 3
+                                   : (lead >> 3) == 0x1E ? 4
+                                                         : 0;
         if (length == 0 || i + length > text.size())
             return false;
         for (std::size_t k = 1; k < length; ++k)
@@ -75,13 +79,11 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"ar_KW.UTF-8", 0.0005_cur, "\u062f.\u0643. 0.001"},
         FormatCase{"ar_KW.UTF-8", 0.0004_cur, "\u062f.\u0643. 0.000"},
         // No currency format defined, or no such locale: the plain fallback.
-        FormatCase{"C", 1.58_cur, "1.58"}, FormatCase{"POSIX", 1.58_cur, "1.58"},
-        FormatCase{"C.UTF-8", 2_cur, "2.00"}, FormatCase{"C", 0.05_cur, "0.05"},
-        FormatCase{"C", 0.005_cur, "0.01"}, FormatCase{"C", 1234.5_cur, "1234.50"},
+        FormatCase{"C", 1.58_cur, "1.58"}, FormatCase{"POSIX", 1.58_cur, "1.58"}, FormatCase{"C.UTF-8", 2_cur, "2.00"},
+        FormatCase{"C", 0.05_cur, "0.05"}, FormatCase{"C", 0.005_cur, "0.01"}, FormatCase{"C", 1234.5_cur, "1234.50"},
         FormatCase{"C", Currency::fromTenThousandths(-15'800), "-1.58"},
         FormatCase{"C", Currency::fromTenThousandths(-40), "0.00"},
-        FormatCase{"C", Currency::fromTenThousandths(std::numeric_limits<std::int64_t>::min()),
-                   "-922337203685477.58"},
+        FormatCase{"C", Currency::fromTenThousandths(std::numeric_limits<std::int64_t>::min()), "-922337203685477.58"},
         FormatCase{"xx_NOWHERE.UTF-8", 1.58_cur, "1.58"}, FormatCase{"", 1.58_cur, "1.58"},
         FormatCase{"\xff\xfe\x01", 1.58_cur, "1.58"}, FormatCase{"../../etc/passwd", 1.58_cur, "1.58"}));
 

@@ -33,9 +33,8 @@ TEST_P(CurrencyParse, HoldsTheConstantTimesTenThousand)
 }
 
 INSTANTIATE_TEST_SUITE_P(Constants, CurrencyParse,
-                         testing::Values(ParseCase{"1.58", 15'800}, ParseCase{"0.0001", 1},
-                                         ParseCase{"2", 20'000}, ParseCase{"2.", 20'000},
-                                         ParseCase{".5", 5'000}, ParseCase{"0.00005", 1},
+                         testing::Values(ParseCase{"1.58", 15'800}, ParseCase{"0.0001", 1}, ParseCase{"2", 20'000},
+                                         ParseCase{"2.", 20'000}, ParseCase{".5", 5'000}, ParseCase{"0.00005", 1},
                                          ParseCase{"0.000049999", 0}, ParseCase{"-0.00005", -1},
                                          ParseCase{"1.23456", 12'346},
                                          ParseCase{"922337203685477.5807", std::numeric_limits<std::int64_t>::max()}));

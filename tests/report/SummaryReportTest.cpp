@@ -1,8 +1,8 @@
-#include "CurrencyFormat.h"
+#include "SummaryReport.h"
 #include "CorePrinters.h"
+#include "CurrencyFormat.h"
 #include "FakeMainView.h"
 #include "RecordingPrintTarget.h"
-#include "SummaryReport.h"
 
 #include "RateCommands.h"
 

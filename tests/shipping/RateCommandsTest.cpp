@@ -1,6 +1,6 @@
+#include "RateCommands.h"
 #include "CorePrinters.h"
 #include "FakeMainView.h"
-#include "RateCommands.h"
 
 #include <gtest/gtest.h>
 
@@ -66,7 +66,8 @@ TEST_F(RateCommands, AMissingChoiceWarnsAndChangesNothing)
         lookUp(w, z);
         ASSERT_EQ(view.messages, std::vector<Message>{kMissingData}) << w << "," << z;
         EXPECT_EQ(view.charge, "$7.25");
-        EXPECT_EQ(view.calls, (std::vector<std::string>{"selectedWeight", "selectedZone", "showMessage(Missing Data)"}));
+        EXPECT_EQ(view.calls,
+                  (std::vector<std::string>{"selectedWeight", "selectedZone", "showMessage(Missing Data)"}));
     }
     EXPECT_EQ(log.count(), 1);
     EXPECT_EQ(log.total(), 7.25_cur);

@@ -24,10 +24,11 @@ TEST(RateTable, EveryCellIsZeroBeforeLoading)
 
 TEST(RateTable, HoldsTheChargeOfEveryWeightClassAndZone)
 {
-    const Currency expected[kWeightClassCount][kZoneCount] = {
-        {1.00_cur, 1.50_cur, 1.65_cur, 1.85_cur}, {1.58_cur, 2.00_cur, 2.40_cur, 3.05_cur},
-        {1.71_cur, 2.52_cur, 3.10_cur, 4.00_cur}, {2.04_cur, 3.12_cur, 4.00_cur, 5.01_cur},
-        {2.52_cur, 3.75_cur, 5.10_cur, 7.25_cur}};
+    const Currency expected[kWeightClassCount][kZoneCount] = {{1.00_cur, 1.50_cur, 1.65_cur, 1.85_cur},
+                                                              {1.58_cur, 2.00_cur, 2.40_cur, 3.05_cur},
+                                                              {1.71_cur, 2.52_cur, 3.10_cur, 4.00_cur},
+                                                              {2.04_cur, 3.12_cur, 4.00_cur, 5.01_cur},
+                                                              {2.52_cur, 3.75_cur, 5.10_cur, 7.25_cur}};
     const RateTable table = loadedTable();
     for (int w = 0; w < kWeightClassCount; ++w)
         for (int z = 0; z < kZoneCount; ++z)

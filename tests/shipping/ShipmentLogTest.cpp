@@ -1,5 +1,5 @@
-#include "CorePrinters.h"
 #include "ShipmentLog.h"
+#include "CorePrinters.h"
 
 #include <gtest/gtest.h>
 

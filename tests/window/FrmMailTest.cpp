@@ -84,7 +84,8 @@ private slots:
     void aScreenReaderFindsEveryControlByName();
 
 private:
-    template <typename T> T *control(const char *name) const
+    template <typename T>
+    T *control(const char *name) const
     {
         auto *found = window_->findChild<T *>(QString::fromLatin1(name));
         if (!found)
@@ -164,7 +165,8 @@ void FrmMailTest::controlsHaveTheirNamesKindsParentsAndTexts()
     const struct {
         const char *name;
         QString caption;
-    } buttons[] = {{"cmdRate", "&FindRate"}, {"cmdClear", "&Clear"}, {"cmdPrint", "&Print Summary"}, {"cmdExit", "E&xit"}};
+    } buttons[] = {
+        {"cmdRate", "&FindRate"}, {"cmdClear", "&Clear"}, {"cmdPrint", "&Print Summary"}, {"cmdExit", "E&xit"}};
     for (const auto &b : buttons) {
         QCOMPARE(button(b.name)->text(), b.caption);
         QCOMPARE(button(b.name)->parentWidget(), window_.get());
@@ -196,9 +198,9 @@ void FrmMailTest::geometryFollowsTheTwipsTableAtTheScreenResolution()
         const char *name;
         QRect pixels;
     } expected[] = {
-        {"Frame1", {16, 16, 169, 145}},     {"Label1", {8, 24, 49, 17}},      {"lstWeight", {16, 48, 73, 79}},
-        {"Label2", {112, 24, 49, 17}},      {"lstZone", {112, 48, 17, 56}},   {"Label3", {216, 64, 41, 17}},
-        {"lblShipping", {272, 56, 81, 25}}, {"cmdRate", {272, 96, 81, 25}},   {"cmdClear", {272, 128, 81, 25}},
+        {"Frame1", {16, 16, 169, 145}},     {"Label1", {8, 24, 49, 17}},     {"lstWeight", {16, 48, 73, 79}},
+        {"Label2", {112, 24, 49, 17}},      {"lstZone", {112, 48, 17, 56}},  {"Label3", {216, 64, 41, 17}},
+        {"lblShipping", {272, 56, 81, 25}}, {"cmdRate", {272, 96, 81, 25}},  {"cmdClear", {272, 128, 81, 25}},
         {"cmdPrint", {272, 160, 81, 25}},   {"cmdExit", {272, 192, 81, 25}},
     };
     for (const auto &e : expected)
@@ -220,7 +222,8 @@ void FrmMailTest::everyCaptionAndListItemIsShownWhole()
         option.initFrom(b);
         const QRect room = b->style()->subElementRect(QStyle::SE_PushButtonContents, &option, b);
         const int needed = b->fontMetrics().horizontalAdvance(QString(b->text()).remove(QLatin1Char('&')));
-        QVERIFY2(needed <= room.width(), qPrintable(QStringLiteral("%1 needs %2 px, has %3").arg(name).arg(needed).arg(room.width())));
+        QVERIFY2(needed <= room.width(),
+                 qPrintable(QStringLiteral("%1 needs %2 px, has %3").arg(name).arg(needed).arg(room.width())));
         QVERIFY(b->fontMetrics().height() <= room.height());
     }
     for (const char *name : {"Label1", "Label2", "Label3"}) {
@@ -439,8 +442,16 @@ void FrmMailTest::printSummaryPrintsTheLogOrSaysThereIsNothing()
     QTest::mouseClick(button("cmdRate"), Qt::LeftButton);
     QTest::keyClick(window_.get(), Qt::Key_Escape);
     QTest::mouseClick(button("cmdPrint"), Qt::LeftButton);
-    const Page expected{"line:", "line:", "font:Courier New", "line:", "line:Weight|Zone|Price", "line:",
-                        "line:<=   3 lb|B|$2.00", "line:", "line:Total Shipping Charges: |$2.00", "end"};
+    const Page expected{"line:",
+                        "line:",
+                        "font:Courier New",
+                        "line:",
+                        "line:Weight|Zone|Price",
+                        "line:",
+                        "line:<=   3 lb|B|$2.00",
+                        "line:",
+                        "line:Total Shipping Charges: |$2.00",
+                        "end"};
     QCOMPARE(printer_.pages.size(), 1u);
     QCOMPARE(printer_.pages[0], expected);
 }
@@ -491,7 +502,7 @@ void FrmMailTest::aScreenReaderFindsEveryControlByName()
         QAccessible::Role role;
         QString name;
     } expected[] = {
-        {"lstWeight", QAccessible::List, "Weight"},        {"lstZone", QAccessible::List, "Zone"},
+        {"lstWeight", QAccessible::List, "Weight"},         {"lstZone", QAccessible::List, "Zone"},
         {"lblShipping", QAccessible::StaticText, "Charge"}, {"cmdRate", QAccessible::Button, "FindRate"},
         {"cmdClear", QAccessible::Button, "Clear"},         {"cmdPrint", QAccessible::Button, "Print Summary"},
         {"cmdExit", QAccessible::Button, "Exit"},
