@@ -70,6 +70,7 @@ public:
         return *this;
     }
 
+    // NOLINTNEXTLINE(modernize-use-nullptr): clang-tidy 14 misreads the synthesized "<=> 0".
     constexpr auto operator<=>(const Currency &) const = default;
 
 private:

@@ -7,7 +7,7 @@ namespace quillmoor {
 
 namespace {
 
-bool isSet(const char *value) { return value && *value; }
+bool isSet(const char *value) { return value != nullptr && *value != '\0'; }
 
 // glibc's wchar_t holds UCS-4 code points whatever the locale's encoding,
 // so this is exact for ISO-8859, EUC and KOI8 locales alike.

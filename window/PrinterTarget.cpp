@@ -26,7 +26,8 @@ public:
         const auto at = saved_.find('@');
         if (at == std::string::npos)
             return;
-        changed_ = std::setlocale(LC_MESSAGES, saved_.substr(0, at).c_str()) || std::setlocale(LC_MESSAGES, "C.UTF-8");
+        changed_ = std::setlocale(LC_MESSAGES, saved_.substr(0, at).c_str()) != nullptr ||
+                   std::setlocale(LC_MESSAGES, "C.UTF-8") != nullptr;
     }
     ~CupsLanguage()
     {

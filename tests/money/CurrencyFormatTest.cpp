@@ -150,8 +150,8 @@ TEST(RegionalFormat, EveryInstalledLocaleGivesValidTextWithTheRightDigits)
             ASSERT_TRUE(isValidUtf8(text)) << name;
         }
         const int decimals = format.isFallback() ? 2 : format.fractionDigits();
-        const auto expected = std::find_if(std::begin(kExpectedDigits), std::end(kExpectedDigits),
-                                           [&](const ExpectedDigits &e) { return e.decimals == decimals; });
+        const auto *const expected = std::find_if(std::begin(kExpectedDigits), std::end(kExpectedDigits),
+                                                  [&](const ExpectedDigits &e) { return e.decimals == decimals; });
         ASSERT_NE(expected, std::end(kExpectedDigits)) << name << " has " << decimals << " decimals";
         const std::string digits = asciiDigits(format.format(1.58_cur));
         // Locales with digits of their own script have no ASCII digits to compare.

@@ -32,7 +32,7 @@ TEST(ShipmentLog, RecordsInOrderUntilFullThenRefusesAndChangesNothing)
     const auto before = log.entries();
     EXPECT_FALSE(log.record({"D", "x", 7.25_cur}));
     EXPECT_EQ(log.count(), 21);
-    EXPECT_EQ(log.total(), Currency::fromTenThousandths(21 * 15'800));
+    EXPECT_EQ(log.total(), Currency::fromTenThousandths(std::int64_t{21} * 15'800));
     EXPECT_EQ(log.entries(), before);
     EXPECT_EQ(log.entries()[20].weightText, "20");
 }

@@ -227,7 +227,7 @@ void FrmMailTest::everyCaptionAndListItemIsShownWhole()
         QVERIFY(b->fontMetrics().height() <= room.height());
     }
     for (const char *name : {"Label1", "Label2", "Label3"}) {
-        QLabel *l = control<QLabel>(name);
+        auto *l = control<QLabel>(name);
         QVERIFY2(l->fontMetrics().horizontalAdvance(l->text()) <= l->contentsRect().width(), name);
         QVERIFY2(l->fontMetrics().height() <= l->contentsRect().height(), name);
     }
@@ -301,7 +301,7 @@ void FrmMailTest::enterAndEscapeWorkFromEveryControl()
         auto *focus = control<QWidget>(name);
         focus->setFocus();
         QTRY_COMPARE(QApplication::focusWidget(), focus);
-        const auto key = (expected % 2) ? Qt::Key_Enter : Qt::Key_Return;
+        const auto key = expected % 2 == 1 ? Qt::Key_Enter : Qt::Key_Return;
         QTest::keyClick(focus, key);
         QCOMPARE(window_->shipmentLog().count(), ++expected);
         QCOMPARE(charge(), QStringLiteral("$1.71"));
