@@ -24,6 +24,9 @@ test: build
 bench: build
 	bash bench/run.sh $(BUILD_DIR)
 
+lint: build
+	bash cmake/lint.sh $(BUILD_DIR)
+
 package: build
 	bash packaging/build-deb.sh $(BUILD_DIR)
 

@@ -6,7 +6,8 @@ packages="cmake ninja-build g++ make pkg-config
 qt6-base-dev libcups2-dev libgtest-dev libgmock-dev googletest libbenchmark-dev
 xvfb xauth xdotool x11-utils imagemagick
 cups-daemon cups-client poppler-utils
-fonts-liberation fonts-dejavu-core locales-all"
+fonts-liberation fonts-dejavu-core locales-all
+clang-format clang-tidy cppcheck"
 
 missing=""
 for p in $packages; do

@@ -1,5 +1,6 @@
 #include "PrintTarget.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace quillmoor {
@@ -8,11 +9,9 @@ namespace {
 
 std::size_t codePoints(std::string_view utf8)
 {
-    std::size_t n = 0;
-    for (char c : utf8)
-        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80)
-            ++n;
-    return n;
+    // Every byte but a continuation byte starts a character.
+    return static_cast<std::size_t>(
+        std::count_if(utf8.begin(), utf8.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
 } // namespace

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Formatting, clang-tidy and cppcheck over the project's own code.
+#   cmake/lint.sh BUILD_DIR      (BUILD_DIR holds compile_commands.json)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build/default}
+
+mapfile -t sources < <(git ls-files '*.h' '*.cpp')
+echo "clang-format: ${#sources[@]} files"
+clang-format --dry-run --Werror "${sources[@]}"
+
+echo "clang-tidy"
+# Every translation unit of ours in the build, none of the generated ones.
+run-clang-tidy -quiet -p "$build" '^(?!.*/build/).*\.cpp$' >"$build/clang-tidy.log" 2>&1 || {
+    grep -E 'warning:|error:' "$build/clang-tidy.log" | sort -u
+    echo "clang-tidy found problems (full output in $build/clang-tidy.log)" >&2
+    exit 1
+}
+
+echo "cppcheck"
+# Product code only: cppcheck 2.10 stops with an internal error on the tests'
+# user-defined literals (1.58_cur) and misreads GoogleTest's parameter structs.
+cppcheck --enable=warning,performance,portability,style --error-exitcode=1 --inline-suppr -q --std=c++20 \
+    --library=qt --suppress=missingIncludeSystem \
+    -I money -I shipping -I report -I window \
+    money shipping report window app
+echo "lint: clean"
