@@ -40,6 +40,8 @@ QFont weightListFont()
     return font;
 }
 
+QString toQString(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
 template <typename Control>
 Control *named(Control *control, const char *name)
 {
@@ -51,7 +53,7 @@ template <typename Range>
 void addItems(QListWidget *list, const Range &texts)
 {
     for (std::string_view text : texts)
-        list->addItem(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+        list->addItem(toQString(text));
 }
 
 } // namespace
@@ -134,7 +136,7 @@ void WidgetView::clearZoneSelection() { zones_->clearChoice(); }
 
 void WidgetView::setCharge(std::string_view text)
 {
-    const QString charge = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    const QString charge = toQString(text);
     charge_->setText(charge);
     // The accessible name stays "Charge"; screen readers read the amount here.
     charge_->setAccessibleDescription(charge);
@@ -145,8 +147,8 @@ void WidgetView::showMessage(std::string_view prompt, std::string_view title, Me
     QMessageBox box(window_);
     box.setWindowModality(Qt::WindowModal);
     box.setIcon(style == MessageStyle::Warning ? QMessageBox::Warning : QMessageBox::NoIcon);
-    box.setWindowTitle(QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())));
-    box.setText(QString::fromUtf8(prompt.data(), static_cast<qsizetype>(prompt.size())));
+    box.setWindowTitle(toQString(title));
+    box.setText(toQString(prompt));
     box.setStandardButtons(QMessageBox::Ok);
     qCInfo(lcMessages).noquote() << box.windowTitle() << "|" << box.text();
     box.exec();
@@ -214,7 +216,7 @@ void FrmMail::createConnections()
     connect(cmdRate, &QPushButton::clicked, this, &FrmMail::cmdRateClick);
     connect(cmdClear, &QPushButton::clicked, this, &FrmMail::cmdClearClick);
     connect(cmdPrint, &QPushButton::clicked, this, &FrmMail::cmdPrintClick);
-    connect(cmdExit, &QPushButton::clicked, this, &FrmMail::cmdExitClick);
+    connect(cmdExit, &QPushButton::clicked, this, &FrmMail::exitProgram);
 
     // Default and cancel buttons exist natively only in dialogs.
     for (const auto key : {Qt::Key_Return, Qt::Key_Enter})
@@ -244,6 +246,7 @@ void FrmMail::cmdPrintClick()
     printSummary(log_, *printer, *view_);
 }
 
-void FrmMail::cmdExitClick() { QCoreApplication::exit(0); }
+// At once: no question, nothing saved, no further events of the window.
+void FrmMail::exitProgram() { QCoreApplication::exit(0); }
 
 } // namespace quillmoor

@@ -91,7 +91,7 @@ private:
     void cmdRateClick();
     void cmdClearClick();
     void cmdPrintClick();
-    void cmdExitClick();
+    void exitProgram();
 
     QGroupBox *Frame1 = nullptr;
     QLabel *Label1 = nullptr;
