@@ -7,7 +7,8 @@ qt6-base-dev libcups2-dev libgtest-dev libgmock-dev googletest libbenchmark-dev
 xvfb xauth xdotool x11-utils imagemagick
 cups-daemon cups-client poppler-utils
 fonts-liberation fonts-dejavu-core locales-all
-clang-format clang-tidy cppcheck"
+clang-format clang-tidy cppcheck
+desktop-file-utils appstream libxml2-utils librsvg2-bin dpkg-dev file"
 
 missing=""
 for p in $packages; do
