@@ -1,9 +1,10 @@
 #pragma once
 
 #include <QApplication>
+#include <QEvent>
 #include <QMessageBox>
 #include <QTest>
-#include <QTimer>
+#include <QTimer> // FrmMailTest.cpp relies on it coming from here
 
 #include <vector>
 
@@ -17,30 +18,34 @@ struct SeenMessage {
     bool windowModal;
 };
 
-// Watches for modal message boxes, notes what each says and answers it with
+// Watches for message boxes, notes what each says and answers it with
 // Enter, as a user would. Start it before the action that opens the box.
+// The box is noted as it is shown, so it is in `seen` once the action returns.
 class MessageBoxAnswerer : public QObject {
 public:
-    MessageBoxAnswerer()
-    {
-        connect(&timer_, &QTimer::timeout, this, &MessageBoxAnswerer::answer);
-        timer_.start(5);
-    }
+    MessageBoxAnswerer() { QApplication::instance()->installEventFilter(this); }
+    ~MessageBoxAnswerer() override { QApplication::instance()->removeEventFilter(this); }
+    MessageBoxAnswerer(const MessageBoxAnswerer &) = delete;
+    MessageBoxAnswerer &operator=(const MessageBoxAnswerer &) = delete;
 
     std::vector<SeenMessage> seen;
 
-private:
-    void answer()
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
     {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible())
-            return;
+        if (event->type() != QEvent::Show)
+            return false;
+        auto *box = qobject_cast<QMessageBox *>(watched);
+        if (!box)
+            return false;
         seen.push_back({box->windowTitle(), box->text(), box->icon(), box->parentWidget(),
                         box->windowModality() == Qt::WindowModal});
-        QTest::keyClick(box, Qt::Key_Enter);
+        // Queued: the box is shown before its event loop runs, and a box
+        // closed before that loop starts would leave exec() waiting for ever.
+        QMetaObject::invokeMethod(
+            box, [box] { QTest::keyClick(box, Qt::Key_Enter); }, Qt::QueuedConnection);
+        return false;
     }
-
-    QTimer timer_;
 };
 
 } // namespace quillmoor::testing
