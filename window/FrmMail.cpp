@@ -87,21 +87,36 @@ void ListBox::keyPressEvent(QKeyEvent *event)
         return;
     }
     QListWidget::keyPressEvent(event);
+    // Home on the first item or End on the last does not move the cursor, so
+    // Qt would select nothing there: on entering the list, or after Ctrl+click.
+    if (selectedIndex() == -1 && isNavigationKey(event) && currentIndex().isValid())
+        selectionModel()->select(currentIndex(), QItemSelectionModel::ClearAndSelect);
+}
+
+bool ListBox::isNavigationKey(const QKeyEvent *event)
+{
+    if (event->modifiers() != Qt::NoModifier)
+        return false;
+    switch (event->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown: return true;
+    default: return false;
+    }
 }
 
 int ListBox::firstSelectionFor(const QKeyEvent *event) const
 {
     if (selectedIndex() != -1 || count() == 0 || event->modifiers() != Qt::NoModifier)
         return -1;
-    // Qt makes the first item current without selecting it, so its Down would
-    // skip that item and Home would select nothing; with no current item at
-    // all, every key would go to the first item, End too.
-    const bool noCurrent = !currentIndex().isValid();
-    const int key = event->key();
-    if (key == Qt::Key_End && noCurrent)
-        return count() - 1;
-    const bool towardsFirst = key == Qt::Key_Down || key == Qt::Key_Up || key == Qt::Key_Home || key == Qt::Key_PageUp;
-    return towardsFirst && (noCurrent || currentRow() == 0) ? 0 : -1;
+    // With no current item Qt sends every key to the first item, End too.
+    if (!currentIndex().isValid())
+        return event->key() == Qt::Key_End ? count() - 1 : -1;
+    // Qt makes the first item current without selecting it, so Down would skip it.
+    return event->key() == Qt::Key_Down && currentRow() == 0 ? 0 : -1;
 }
 
 CommandButton::CommandButton(const QString &caption, QWidget *parent) : QPushButton(caption, parent) {}

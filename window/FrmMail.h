@@ -36,6 +36,7 @@ protected:
 private:
     // The row a navigation key should select when nothing is selected, or -1.
     [[nodiscard]] int firstSelectionFor(const QKeyEvent *event) const;
+    static bool isNavigationKey(const QKeyEvent *event);
 };
 
 class CommandButton : public QPushButton {

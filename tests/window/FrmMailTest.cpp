@@ -412,6 +412,14 @@ void FrmMailTest::listsWorkFromTheKeyboardAlone()
     QCOMPARE(selectedRow("lstZone"), -1);
     QTest::keyClick(list("lstZone"), Qt::Key_Space);
     QCOMPARE(selectedRow("lstZone"), 3);
+
+    // Withdrawn with Ctrl+click, the last item comes back with End or Down.
+    for (const auto key : {Qt::Key_End, Qt::Key_Down}) {
+        clickItem("lstZone", 3, Qt::ControlModifier);
+        QCOMPARE(selectedRow("lstZone"), -1);
+        QTest::keyClick(list("lstZone"), key);
+        QCOMPARE(selectedRow("lstZone"), 3);
+    }
 }
 
 void FrmMailTest::aClickOnASelectedItemWithCtrlWithdrawsIt()

@@ -119,8 +119,8 @@ struct ListModel {
         case ListKey::Home: to = 0; break;
         default: to = last; break;
         }
-        // A key that cannot move the focus frame changes nothing.
-        if (to != current)
+        // With nothing chosen, even a key that cannot move the focus frame chooses.
+        if (to != current || selected == -1)
             select(to);
     }
 };
