@@ -15,18 +15,22 @@ namespace {
 
 // libcups tags every request with the message locale's name, modifier and
 // all ("de-de@euro" under de_DE@euro), and the scheduler refuses that tag.
-// While libcups is at work the message locale goes without its modifier;
-// "C" would not do, as libcups then reads the environment instead.
+// Under "C" libcups reads LC_ALL, LC_MESSAGES and LANG instead, which may name
+// a locale that is not installed (de_XX@euro) or be no name at all, and is
+// refused just the same. While libcups is at work the message locale goes
+// without its modifier, and "C" becomes "C.UTF-8", for which libcups leaves
+// the environment alone.
 class CupsLanguage {
 public:
     CupsLanguage()
     {
         const char *current = std::setlocale(LC_MESSAGES, nullptr);
         saved_ = current ? current : "";
+        const bool readsEnvironment = saved_ == "C" || saved_ == "POSIX";
         const auto at = saved_.find('@');
-        if (at == std::string::npos)
+        if (!readsEnvironment && at == std::string::npos)
             return;
-        changed_ = std::setlocale(LC_MESSAGES, saved_.substr(0, at).c_str()) != nullptr ||
+        changed_ = (!readsEnvironment && std::setlocale(LC_MESSAGES, saved_.substr(0, at).c_str()) != nullptr) ||
                    std::setlocale(LC_MESSAGES, "C.UTF-8") != nullptr;
     }
     ~CupsLanguage()
@@ -42,11 +46,19 @@ private:
     bool changed_ = false;
 };
 
+// cupsGetNamedDest says "not found" even when it reached no scheduler at all;
+// a plain request tells the two apart.
+bool schedulerAnswers()
+{
+    ippDelete(cupsDoRequest(CUPS_HTTP_DEFAULT, ippNewRequest(IPP_OP_CUPS_GET_DEFAULT), "/"));
+    return cupsLastError() != IPP_STATUS_ERROR_SERVICE_UNAVAILABLE;
+}
+
 std::string defaultPrinterName()
 {
     cups_dest_t *dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr);
     if (!dest) {
-        if (cupsLastError() == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE)
+        if (!schedulerAnswers())
             throw PrintError("The printing service is not running, so there is no printer to print on.");
         throw PrintError("No default printer is set up. Choose a default printer in the system's printer "
                          "settings and try again.");
