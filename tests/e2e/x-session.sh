@@ -1,10 +1,14 @@
 # shellcheck shell=bash
 # A private X server and one program on it, for end-to-end tests; source it.
 #   x_start DIR          Xvfb on a free display; exports DISPLAY
-#   x_launch PROGRAM     starts it and waits for its window (X_APP_WINDOW), focused
+#   x_launch PROGRAM     starts it and waits for its window (X_APP_WINDOW), focused;
+#                        with X_APP_STDERR set, its stderr is appended to that file
 #   x_key KEY...         real key events to the focused window
-#   x_wait_window REGEX  waits for a visible window of that title; prints its id
+#   x_wait_window REGEX [PID]  waits for a visible window of that title; prints its
+#                        id; gives up at once when process PID ends
 #   x_wait_gone ID       waits until that window is unmapped or destroyed
+#   x_answer REGEX       presses Return in the box of that title, waits until it
+#                        is gone and gives the main window the focus again
 #   x_wait_exit SECS     waits for the program to end; sets X_APP_STATUS
 #   x_stop               ends the program and the server; fine for trap EXIT
 
@@ -12,6 +16,7 @@ X_XVFB_PID=""
 X_APP_PID=""
 X_APP_WINDOW=""
 X_APP_STATUS=""
+X_APP_STDERR=${X_APP_STDERR:-}
 
 x_start() {
     local dir=$1
@@ -29,9 +34,13 @@ x_start() {
 }
 
 x_launch() {
-    QT_QPA_PLATFORM=xcb "$@" &
+    if [ -n "$X_APP_STDERR" ]; then
+        QT_QPA_PLATFORM=xcb "$@" 2>>"$X_APP_STDERR" &
+    else
+        QT_QPA_PLATFORM=xcb "$@" &
+    fi
     X_APP_PID=$!
-    X_APP_WINDOW=$(x_wait_window '^Quillmoor Shipping Rates$')
+    X_APP_WINDOW=$(x_wait_window '^Quillmoor Shipping Rates$' "$X_APP_PID") || return 1
     # Bare Xvfb has no window manager to give the window the focus.
     xdotool windowfocus --sync "$X_APP_WINDOW"
 }
@@ -44,8 +53,17 @@ x_key() {
 }
 
 x_wait_window() {
-    local id
-    id=$(timeout 20 xdotool search --sync --onlyvisible --name "$1" | head -n 1) || true
+    local id="" deadline=$((SECONDS + 20))
+    # xdotool's own --sync looks only every half second.
+    while [ "$SECONDS" -lt "$deadline" ]; do
+        id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1) || true
+        [ -z "$id" ] || break
+        if [ -n "${2:-}" ] && ! kill -0 "$2" 2>/dev/null; then
+            echo "process $2 ended before a window titled $1 appeared" >&2
+            return 1
+        fi
+        sleep 0.05
+    done
     [ -n "$id" ] || { echo "no window titled $1 appeared" >&2; return 1; }
     echo "$id"
 }
@@ -58,6 +76,14 @@ x_wait_gone() {
     done
     echo "window $1 did not close" >&2
     return 1
+}
+
+x_answer() {
+    local box
+    box=$(x_wait_window "$1" "$X_APP_PID") || return 1
+    xdotool windowfocus --sync "$box" key Return
+    x_wait_gone "$box" || return 1
+    xdotool windowfocus --sync "$X_APP_WINDOW"
 }
 
 x_wait_exit() {

@@ -5,8 +5,13 @@
 #   cups_add_raw_queue NAME        enabled, accepting raw queue printing to file:/dev/null
 #   cups_set_default NAME          scheduler-wide default (lpadmin -d)
 #   cups_wait_job_file SECS [ID]   wait until job ID (default: newest) completed; print its spool file
+#   cups_wait_new_job SECS ID      wait until a job newer than ID has a data file; print its id
 #   cups_reject_jobs NAME          cupsreject
+#   cups_accept_jobs NAME          cupsaccept
 #   cups_stop_printer NAME         cupsdisable
+#   cups_start_printer NAME        cupsenable
+#   cups_last_job_id               newest job id that has a data file, 0 if none
+#   cups_job_state ID              active, completed, canceled, aborted, ended or unknown
 #   cups_remove_default            leave the scheduler with no default printer
 #   cups_stop                      stop the scheduler started here; idempotent, fine for trap EXIT
 #
@@ -287,6 +292,28 @@ cups_stop_printer() {
     fi
 }
 
+cups_accept_jobs() {
+    local name=${1:-}
+    [ -n "$name" ] || { _pcups_err "usage: cups_accept_jobs NAME"; return 2; }
+    _pcups_require_running cups_accept_jobs || return 1
+    local out
+    if ! out=$(_pcups_c cupsaccept "$name" 2>&1); then
+        _pcups_err "cups_accept_jobs: cupsaccept $name failed: $out"
+        return 1
+    fi
+}
+
+cups_start_printer() {
+    local name=${1:-}
+    [ -n "$name" ] || { _pcups_err "usage: cups_start_printer NAME"; return 2; }
+    _pcups_require_running cups_start_printer || return 1
+    local out
+    if ! out=$(_pcups_c cupsenable "$name" 2>&1); then
+        _pcups_err "cups_start_printer: cupsenable $name failed: $out"
+        return 1
+    fi
+}
+
 cups_remove_default() {
     _pcups_require_running cups_remove_default || return 1
     local line name out
@@ -343,6 +370,46 @@ _pcups_job_state() {
     else
         echo ended
     fi
+}
+
+cups_last_job_id() {
+    [ -n "$_PCUPS_DIR" ] || { _pcups_err "cups_last_job_id: no scheduler was started"; return 1; }
+    local id
+    id=$(_pcups_newest_job_id)
+    echo "${id:-0}"
+}
+
+cups_job_state() {
+    local id=${1:-}
+    case $id in
+        ''|*[!0-9]*) _pcups_err "usage: cups_job_state JOB_ID"; return 2 ;;
+    esac
+    _pcups_require_running cups_job_state || return 1
+    _pcups_job_state "$id"
+}
+
+cups_wait_new_job() {
+    local timeout=${1:-} after=${2:-}
+    case $timeout in
+        ''|*[!0-9]*) _pcups_err "usage: cups_wait_new_job TIMEOUT_SECONDS AFTER_JOB_ID"; return 2 ;;
+    esac
+    case $after in
+        ''|*[!0-9]*) _pcups_err "usage: cups_wait_new_job TIMEOUT_SECONDS AFTER_JOB_ID"; return 2 ;;
+    esac
+    [ -n "$_PCUPS_DIR" ] || { _pcups_err "cups_wait_new_job: no scheduler was started"; return 1; }
+    local deadline=$(( $(_pcups_now_ds) + timeout * 10 )) id
+    while :; do
+        id=$(_pcups_newest_job_id)
+        if [ -n "$id" ] && [ "$id" -gt "$after" ]; then
+            echo "$id"
+            return 0
+        fi
+        if [ "$(_pcups_now_ds)" -ge "$deadline" ]; then
+            _pcups_err "cups_wait_new_job: no job after $after within $timeout s"
+            return 1
+        fi
+        sleep 0.05
+    done
 }
 
 cups_wait_job_file() {
