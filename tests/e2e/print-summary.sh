@@ -10,6 +10,8 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 . "$here/../support/private-cups.sh"
 # shellcheck source=tests/e2e/x-session.sh
 . "$here/x-session.sh"
+# shellcheck source=tests/e2e/summary-page.sh
+. "$here/summary-page.sh"
 
 work=$(mktemp -d)
 cleanup() {
@@ -39,16 +41,11 @@ xdotool windowfocus --sync "$X_APP_WINDOW"
 
 # Focus starts on FindRate; four Tabs reach the weight list.
 x_key Tab Tab Tab Tab Down Down Tab Down Down Return     # "<=   3 lb", "B": $2.00
-x_key shift+Tab Up Tab Up Return                       # "<=   1 lb", "A": $1.00
+x_key shift+Tab Up Tab Up alt+f                        # "<=   1 lb", "A": $1.00
 x_key Escape alt+p                                     # Clear keeps the log; print it
 
 job=$(cups_wait_job_file 30)
-# Courier New at 10 points is 6 points a character.
-pdftotext -fixed 6 "$job" "$work/page.txt"
-# The page text without the page margin, the form feed and the trailing blank lines.
-awk '{ sub(/\f/, ""); line[NR] = $0
-       if ($0 ~ /[^ ]/) { last = NR; match($0, /^ */); if (indent == "" || RLENGTH < indent) indent = RLENGTH } }
-     END { for (i = 1; i <= last; i++) print substr(line[i], indent + 1) }' "$work/page.txt" >"$work/actual.txt"
+page_text "$job" >"$work/actual.txt"
 cat >"$work/expected.txt" <<'PAGE'
 Weight        Zone          Price
 
