@@ -46,23 +46,25 @@ private:
     bool changed_ = false;
 };
 
-// cupsGetNamedDest says "not found" even when it reached no scheduler at all;
-// a plain request tells the two apart.
-bool schedulerAnswers()
+// cupsGetNamedDest says "not found" whatever went wrong, even when it reached
+// no scheduler at all; asking the scheduler for its default itself tells why.
+[[noreturn]] void throwWhyThereIsNoDefault()
 {
     ippDelete(cupsDoRequest(CUPS_HTTP_DEFAULT, ippNewRequest(IPP_OP_CUPS_GET_DEFAULT), "/"));
-    return cupsLastError() != IPP_STATUS_ERROR_SERVICE_UNAVAILABLE;
+    const ipp_status_t status = cupsLastError();
+    if (status == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE)
+        throw PrintError("The printing service is not running, so there is no printer to print on.");
+    if (status == IPP_STATUS_ERROR_NOT_FOUND || status <= IPP_STATUS_OK_EVENTS_COMPLETE)
+        throw PrintError("No default printer is set up. Choose a default printer in the system's printer "
+                         "settings and try again.");
+    throw PrintError(std::string("The printing service did not name a default printer: ") + cupsLastErrorString());
 }
 
 std::string defaultPrinterName()
 {
     cups_dest_t *dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr);
-    if (!dest) {
-        if (!schedulerAnswers())
-            throw PrintError("The printing service is not running, so there is no printer to print on.");
-        throw PrintError("No default printer is set up. Choose a default printer in the system's printer "
-                         "settings and try again.");
-    }
+    if (!dest)
+        throwWhyThereIsNoDefault();
     std::string name = dest->name;
     cupsFreeDests(1, dest);
     return name;
