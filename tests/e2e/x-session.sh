@@ -22,7 +22,9 @@ x_start() {
     local dir=$1
     mkdir -p -m 700 "$dir/xdg-runtime"
     export XDG_RUNTIME_DIR="$dir/xdg-runtime"
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$dir/display" 2>"$dir/xvfb.log" &
+    # -noreset: the server would reset when the last program leaves, and a
+    # program started during that reset cannot connect.
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$dir/display" 2>"$dir/xvfb.log" &
     X_XVFB_PID=$!
     local i
     for i in $(seq 100); do
