@@ -16,6 +16,7 @@ struct SeenMessage {
     QMessageBox::Icon icon;
     QWidget *parent;
     bool windowModal;
+    bool wasActiveModal = false; // the widget taking the input when it was answered
 };
 
 // Watches for message boxes, notes what each says and answers it with
@@ -43,7 +44,13 @@ protected:
         // Queued: the box is shown before its event loop runs, and a box
         // closed before that loop starts would leave exec() waiting for ever.
         QMetaObject::invokeMethod(
-            box, [box] { QTest::keyClick(box, Qt::Key_Enter); }, Qt::QueuedConnection);
+            box,
+            [this, box, index = seen.size() - 1] {
+                QWidget *modal = QApplication::activeModalWidget();
+                seen[index].wasActiveModal = modal == box;
+                QTest::keyClick(modal ? modal : box, Qt::Key_Enter);
+            },
+            Qt::QueuedConnection);
         return false;
     }
 };
