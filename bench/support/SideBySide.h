@@ -1,0 +1,97 @@
+#pragma once
+
+// Runs the registered benchmarks and then prints chosen figures next to
+// their baselines, so the output can be read without a table of names.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quillmoor::bench {
+
+class CapturingReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &run : runs) {
+            if (run.error_occurred)
+                continue;
+            // With repetitions the median stands for the run; without, the run itself.
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median")
+                continue;
+            // "BM_X/arg", without the iterations, time type and the like.
+            const std::string name =
+                run.run_name.function_name + (run.run_name.args.empty() ? "" : "/" + run.run_name.args);
+            if (run.run_type == Run::RT_Aggregate || !runs_.count(name) || runs_[name].run_type != Run::RT_Aggregate)
+                runs_[name] = run;
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    [[nodiscard]] std::optional<double> nanoseconds(const std::string &name) const
+    {
+        const auto it = runs_.find(name);
+        if (it == runs_.end())
+            return std::nullopt;
+        return it->second.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(it->second.time_unit) * 1e9;
+    }
+
+    [[nodiscard]] std::optional<double> counter(const std::string &name, const std::string &counterName) const
+    {
+        const auto it = runs_.find(name);
+        if (it == runs_.end())
+            return std::nullopt;
+        const auto c = it->second.counters.find(counterName);
+        if (c == it->second.counters.end())
+            return std::nullopt;
+        return c->second.value;
+    }
+
+private:
+    std::map<std::string, Run> runs_;
+};
+
+// A figure or a baseline: a measured value, or a fixed budget such as one frame.
+struct Value {
+    std::string label;
+    std::optional<double> amount;
+};
+
+inline std::string valueText(const Value &v, const char *unit, double divisor)
+{
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.3g %s", *v.amount / divisor, unit);
+    return buffer;
+}
+
+inline void printFigure(const std::string &what, const Value &figure, const char *unit, double divisor = 1.0)
+{
+    if (!figure.amount)
+        return; // filtered out of this run
+    std::printf("FIGURE %-44s %s\n", what.c_str(), valueText(figure, unit, divisor).c_str());
+}
+
+inline void printSideBySide(const std::string &what, const Value &figure, const Value &baseline, const char *unit,
+                            double divisor = 1.0)
+{
+    if (!figure.amount)
+        return;
+    if (!baseline.amount) {
+        printFigure(what, figure, unit, divisor);
+        return;
+    }
+    std::string ratio;
+    if (*baseline.amount != 0) {
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "  (x%.3g)", *figure.amount / *baseline.amount);
+        ratio = buffer;
+    }
+    std::printf("FIGURE %-44s %-14s | baseline %-30s %-14s%s\n", what.c_str(), valueText(figure, unit, divisor).c_str(),
+                baseline.label.c_str(), valueText(baseline, unit, divisor).c_str(), ratio.c_str());
+}
+
+} // namespace quillmoor::bench
