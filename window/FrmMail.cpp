@@ -1,6 +1,6 @@
 #include "FrmMail.h"
 
-#include "PrinterTarget.h"
+#include "PrinterLoader.h"
 #include "RateCommands.h"
 #include "SummaryReport.h"
 #include "TwipsLayout.h"
@@ -173,7 +173,7 @@ FrmMail::FrmMail(PrintTargetFactory makePrinter, QWidget *parent)
     : QWidget(parent), makePrinter_(std::move(makePrinter))
 {
     if (!makePrinter_)
-        makePrinter_ = [] { return std::make_unique<PrinterTarget>(); };
+        makePrinter_ = makeDefaultPrinterTarget;
     createControls();
     placeControls();
     createConnections();

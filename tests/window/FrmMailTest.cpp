@@ -82,6 +82,7 @@ private slots:
     void aPrinterFailureIsShownAndNothingIsLost();
     void aFullLogStillShowsTheChargeAndSaysItWasNotRecorded();
     void aScreenReaderFindsEveryControlByName();
+    void aMissingPrinterModuleIsReportedAsAPrintFailure();
 
 private:
     template <typename T>
@@ -535,6 +536,22 @@ void FrmMailTest::aScreenReaderFindsEveryControlByName()
     QCOMPARE(accessible("lblShipping")->text(QAccessible::Description), QStringLiteral("$2.00"));
     QTest::keyClick(window_.get(), Qt::Key_Escape);
     QCOMPARE(accessible("lblShipping")->text(QAccessible::Description), QString());
+}
+
+void FrmMailTest::aMissingPrinterModuleIsReportedAsAPrintFailure()
+{
+    // The real printer factory: the module is not beside this test program.
+    window_ = std::make_unique<FrmMail>();
+    showWindow();
+    choose(0, 0);
+    QTest::mouseClick(button("cmdRate"), Qt::LeftButton);
+    MessageBoxAnswerer answerer;
+    QTest::mouseClick(button("cmdPrint"), Qt::LeftButton);
+    QTRY_COMPARE(answerer.seen.size(), 1u);
+    QCOMPARE(answerer.seen[0].title, QStringLiteral("Error"));
+    QVERIFY2(answerer.seen[0].text.contains(QStringLiteral("Printing support could not be loaded")),
+             qPrintable(answerer.seen[0].text));
+    QCOMPARE(window_->shipmentLog().count(), 1);
 }
 
 QTEST_MAIN(FrmMailTest)
