@@ -1,7 +1,11 @@
 #include "CurrencyFormat.h"
 
+#include <cassert>
+#include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <stdexcept>
+#include <string_view>
 
 namespace quillmoor {
 
@@ -32,55 +36,84 @@ void appendUtf8(std::string &out, char32_t c)
     }
 }
 
-std::int64_t powerOfTen(int exponent)
+std::string utf8(std::wstring_view text)
 {
-    std::int64_t p = 1;
+    std::string out;
+    for (wchar_t c : text)
+        appendUtf8(out, static_cast<char32_t>(c));
+    return out;
+}
+
+std::uint64_t powerOfTen(int exponent)
+{
+    std::uint64_t p = 1;
     for (int i = 0; i < exponent; ++i)
         p *= 10;
     return p;
 }
 
-// |amount| in units of 10^-digits, rounded half away from zero. Works in
+// |amount| in units of 10^-places, rounded half away from zero. Works in
 // unsigned arithmetic so the most negative amount has a magnitude too.
-std::uint64_t roundedMagnitude(Currency amount, int digits)
+std::uint64_t roundedMagnitude(Currency amount, int places)
 {
     const std::int64_t count = amount.tenThousandths();
     const std::uint64_t magnitude =
         count < 0 ? 0 - static_cast<std::uint64_t>(count) : static_cast<std::uint64_t>(count);
-    const auto divisor = static_cast<std::uint64_t>(powerOfTen(4 - digits));
+    const std::uint64_t divisor = powerOfTen(4 - places);
     std::uint64_t q = magnitude / divisor;
     if ((magnitude % divisor) * 2 >= divisor)
         ++q;
     return q;
 }
 
-// Decimal digits of |amount| to `digits` places, at least one digit before
-// the point; frac digits beyond four are plain zeros.
-template <typename String>
-void appendDigits(String &out, Currency amount, int digits)
+// Room for the 20 digits of any 64-bit magnitude and up to 8 decimals.
+constexpr std::size_t kDigitRoom = 32;
+
+// The decimal digits of `magnitude` (which has `exact` decimals) shown with
+// `places` decimals and at least one digit before the point: money_put would
+// print ".05". Decimals beyond `exact` are plain zeros. Returns the count.
+std::size_t writeDigits(char (&out)[kDigitRoom], std::uint64_t magnitude, int exact, int places)
 {
-    const int rounded = digits < 4 ? digits : 4;
-    const std::uint64_t q = roundedMagnitude(amount, rounded);
-    char buffer[24];
-    int n = 0;
-    for (std::uint64_t v = q; v; v /= 10)
-        buffer[n++] = static_cast<char>('0' + v % 10);
-    while (n < rounded + 1)
-        buffer[n++] = '0';
+    char reversed[kDigitRoom];
+    std::size_t n = 0;
+    for (std::uint64_t v = magnitude; v; v /= 10)
+        reversed[n++] = static_cast<char>('0' + v % 10);
+    while (n < static_cast<std::size_t>(exact) + 1)
+        reversed[n++] = '0';
+    std::size_t length = 0;
     while (n)
-        out += static_cast<typename String::value_type>(buffer[--n]);
-    for (int i = rounded; i < digits; ++i)
-        out += static_cast<typename String::value_type>('0');
+        out[length++] = reversed[--n];
+    for (int i = exact; i < places; ++i)
+        out[length++] = '0';
+    return length;
 }
 
-std::string fallbackFormat(Currency amount)
+// Where money_put's grouping (std::__add_grouping) puts separators, counted
+// from the right: `lead` digits, then `repeats` groups of the last listed
+// size, then the groups listed before it, the first size rightmost.
+struct Groups {
+    std::size_t lead = 0;
+    std::size_t repeats = 0;
+    std::size_t listed = 0;
+};
+
+// A size of CHAR_MAX or not above zero means no further grouping.
+bool endsGrouping(char size) { return static_cast<signed char>(size) <= 0 || size == CHAR_MAX; }
+
+Groups groupsOf(const std::string &grouping, std::size_t digits)
 {
-    std::string digits;
-    if (amount.tenThousandths() < 0 && roundedMagnitude(amount, 2) != 0)
-        digits += '-';
-    appendDigits(digits, amount, 2);
-    digits.insert(digits.size() - 2, 1, '.');
-    return digits;
+    Groups groups;
+    groups.lead = digits;
+    if (grouping.empty())
+        return groups;
+    while (!endsGrouping(grouping[groups.listed]) && groups.lead > static_cast<std::size_t>(grouping[groups.listed])) {
+        groups.lead -= static_cast<std::size_t>(grouping[groups.listed]);
+        if (groups.listed + 1 < grouping.size())
+            ++groups.listed;
+        else
+            ++groups.repeats;
+    }
+    return groups;
 }
 
 } // namespace
@@ -96,13 +129,6 @@ std::string moneyLocaleName(const char *lcAll, const char *lcMonetary, const cha
     return "C";
 }
 
-// The library's facet is bound to its own stream iterator; this one writes
-// into a reusable string. Facet destructors are protected, hence the class.
-struct MoneyFormat::Put : std::money_put<wchar_t, Sink> {
-    Put() : std::money_put<wchar_t, Sink>(1) {}
-    ~Put() override = default;
-};
-
 MoneyFormat::MoneyFormat(const std::string &localeName)
 {
     // An empty name would mean "the environment's" to std::locale.
@@ -114,38 +140,94 @@ MoneyFormat::MoneyFormat(const std::string &localeName)
     } catch (const std::runtime_error &) {
         return;
     }
-    const auto &punct = std::use_facet<std::moneypunct<wchar_t, false>>(locale);
-    // C and POSIX define no currency: no symbol and no meaningful decimals.
-    if (punct.curr_symbol().empty() || punct.frac_digits() < 0 || punct.frac_digits() > 8)
-        return;
-    fracDigits_ = punct.frac_digits();
-    io_.imbue(locale);
-    io_.flags(std::ios_base::showbase);
-    put_ = std::make_unique<Put>();
+    *this = MoneyFormat(locale);
 }
 
-MoneyFormat::~MoneyFormat() = default;
-
-void MoneyFormat::fillDigits(Currency amount) const
+MoneyFormat::MoneyFormat(const std::locale &locale)
 {
-    digits_.clear();
-    if (amount.tenThousandths() < 0 && roundedMagnitude(amount, fracDigits_ < 4 ? fracDigits_ : 4) != 0)
-        digits_ += L'-';
-    // Padding to one digit before the point: money_put would print ".05".
-    appendDigits(digits_, amount, fracDigits_);
+    const auto &punct = std::use_facet<std::moneypunct<wchar_t, false>>(locale);
+    // C and POSIX define no currency: no symbol and no meaningful decimals.
+    const std::wstring symbol = punct.curr_symbol();
+    if (symbol.empty() || punct.frac_digits() < 0 || punct.frac_digits() > 8)
+        return;
+    const auto signOf = [](std::wstring_view sign) {
+        return Sign{utf8(sign.substr(0, 1)), utf8(sign.substr(sign.empty() ? 0 : 1))};
+    };
+    symbol_ = utf8(symbol);
+    positive_ = signOf(punct.positive_sign());
+    negative_ = signOf(punct.negative_sign());
+    const wchar_t point = punct.decimal_point();
+    const wchar_t separator = punct.thousands_sep();
+    decimalPoint_ = utf8(std::wstring_view(&point, 1));
+    thousandsSep_ = utf8(std::wstring_view(&separator, 1));
+    grouping_ = punct.grouping();
+    positiveFormat_ = punct.pos_format();
+    negativeFormat_ = punct.neg_format();
+    fracDigits_ = punct.frac_digits();
+    fallback_ = false;
 }
 
 std::string MoneyFormat::format(Currency amount) const
 {
-    if (!put_)
-        return fallbackFormat(amount);
-    fillDigits(amount);
-    wide_.clear();
-    put_->put(std::back_inserter(wide_), false, io_, L' ', digits_);
+    const int exact = fracDigits_ < 4 ? fracDigits_ : 4;
+    const std::uint64_t magnitude = roundedMagnitude(amount, exact);
+    // An amount that rounds to zero reads as zero, not "-0.00".
+    const bool negative = amount.tenThousandths() < 0 && magnitude != 0;
+    const Sign &sign = negative ? negative_ : positive_;
+    const std::money_base::pattern &pattern = negative ? negativeFormat_ : positiveFormat_;
+
+    char digits[kDigitRoom];
+    const std::size_t digitCount = writeDigits(digits, magnitude, exact, fracDigits_);
+    const auto fraction = static_cast<std::size_t>(fracDigits_);
+    const std::size_t integerDigits = digitCount - fraction;
+    const Groups groups = groupsOf(grouping_, integerDigits);
+
+    std::size_t valueSize = integerDigits + (groups.repeats + groups.listed) * thousandsSep_.size();
+    if (fraction > 0)
+        valueSize += decimalPoint_.size() + fraction;
+    std::size_t size = sign.rest.size();
+    for (char field : pattern.field) {
+        switch (field) {
+        case std::money_base::symbol: size += symbol_.size(); break;
+        case std::money_base::sign: size += sign.first.size(); break;
+        case std::money_base::value: size += valueSize; break;
+        case std::money_base::space: size += 1; break;
+        default: break;
+        }
+    }
+
     std::string text;
-    text.reserve(wide_.size() + 8);
-    for (wchar_t c : wide_)
-        appendUtf8(text, static_cast<char32_t>(c));
+    text.reserve(size);
+    for (char field : pattern.field) {
+        switch (field) {
+        case std::money_base::symbol: text += symbol_; break;
+        case std::money_base::sign: text += sign.first; break;
+        case std::money_base::value: {
+            const char *next = digits;
+            text.append(next, groups.lead);
+            next += groups.lead;
+            const auto group = [&](char groupSize) {
+                text += thousandsSep_;
+                text.append(next, static_cast<std::size_t>(groupSize));
+                next += groupSize;
+            };
+            for (std::size_t i = 0; i < groups.repeats; ++i)
+                group(grouping_[groups.listed]);
+            for (std::size_t i = groups.listed; i-- > 0;)
+                group(grouping_[i]);
+            if (fraction > 0) {
+                text += decimalPoint_;
+                text.append(next, fraction);
+            }
+            break;
+        }
+        case std::money_base::space: text += ' '; break;
+        default: break;
+        }
+    }
+    text += sign.rest;
+    // A short reserve would regrow the string, a long one could allocate needlessly.
+    assert(text.size() == size);
     return text;
 }
 

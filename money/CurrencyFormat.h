@@ -2,10 +2,7 @@
 
 #include "Currency.h"
 
-#include <iterator>
 #include <locale>
-#include <memory>
-#include <sstream>
 #include <string>
 
 namespace quillmoor {
@@ -14,33 +11,43 @@ namespace quillmoor {
 // LC_ALL, then LC_MONETARY, then LANG; unset or empty ones are skipped.
 std::string moneyLocaleName(const char *lcAll, const char *lcMonetary, const char *lang);
 
-// One locale's currency format, looked up once. Not for concurrent use:
-// formatting reuses the object's scratch buffers.
+// One locale's currency format, read once from its moneypunct facet and laid
+// out here as money_put would, so that formatting builds no locale, stream
+// or wide string: the returned string is the only allocation. Nothing
+// changes after construction, so one object may serve several threads.
 class MoneyFormat {
 public:
     // An unknown or broken name, or a locale without a currency format
     // (C, POSIX), gives the plain fallback: two decimals, ".", no symbol.
     explicit MoneyFormat(const std::string &localeName);
-    ~MoneyFormat();
-    MoneyFormat(const MoneyFormat &) = delete;
-    MoneyFormat &operator=(const MoneyFormat &) = delete;
+    // The locale's moneypunct<wchar_t, false>, read now; the locale is not kept.
+    explicit MoneyFormat(const std::locale &locale);
 
     // UTF-8 text, never empty.
     [[nodiscard]] std::string format(Currency amount) const;
-    [[nodiscard]] bool isFallback() const { return !put_; }
+    [[nodiscard]] bool isFallback() const { return fallback_; }
     [[nodiscard]] int fractionDigits() const { return fracDigits_; }
 
 private:
-    using Sink = std::back_insert_iterator<std::wstring>;
-    struct Put;
+    // money_put writes a sign's first character where the pattern puts the
+    // sign and the rest after everything else, as in "(1.58 $)".
+    struct Sign {
+        std::string first;
+        std::string rest;
+    };
 
-    void fillDigits(Currency amount) const;
-
-    std::unique_ptr<Put> put_;
-    mutable std::wostringstream io_; // carries the locale and showbase; never written to
+    // The plain fallback's layout until a locale with a currency replaces it.
+    std::string symbol_;
+    Sign positive_;
+    Sign negative_{"-", ""};
+    std::string decimalPoint_ = ".";
+    std::string thousandsSep_;
+    std::string grouping_;
+    std::money_base::pattern positiveFormat_{
+        {std::money_base::sign, std::money_base::symbol, std::money_base::value, std::money_base::none}};
+    std::money_base::pattern negativeFormat_ = positiveFormat_;
     int fracDigits_ = 2;
-    mutable std::wstring digits_;
-    mutable std::wstring wide_;
+    bool fallback_ = true;
 };
 
 // The amount in the user's regional currency format; the settings are read

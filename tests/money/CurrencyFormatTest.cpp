@@ -2,10 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <iconv.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <iomanip>
 #include <iterator>
+#include <limits>
+#include <locale>
 #include <memory>
+#include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -160,6 +167,206 @@ TEST(RegionalFormat, EveryInstalledLocaleGivesValidTextWithTheRightDigits)
             // A leading zero below one unit: "0.05", never ".05".
             EXPECT_EQ(asciiDigits(format.format(0.05_cur)), expected->of005) << name;
         }
+    }
+}
+
+// glibc's own conversion, independent of the code under test.
+std::string wideToUtf8(const std::wstring &wide)
+{
+    const std::unique_ptr<void, int (*)(iconv_t)> cd(iconv_open("UTF-8", "WCHAR_T"), iconv_close);
+    if (cd.get() == reinterpret_cast<void *>(-1))
+        throw std::runtime_error("no iconv from WCHAR_T to UTF-8");
+    std::string out(wide.size() * 4, '\0');
+    std::wstring in = wide;
+    auto *inPtr = reinterpret_cast<char *>(in.data());
+    std::size_t inLeft = in.size() * sizeof(wchar_t);
+    char *outPtr = out.data();
+    std::size_t outLeft = out.size();
+    if (iconv(cd.get(), &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1))
+        throw std::runtime_error("iconv failed");
+    out.resize(out.size() - outLeft);
+    return out;
+}
+
+// The digit string put_money wants: |amount| to `places` decimals, rounded
+// half away from zero, at least one digit before the point, "-" in front
+// when the rounded amount is below zero.
+std::wstring moneyDigits(Currency amount, int places)
+{
+    const int exact = std::min(places, 4);
+    const std::int64_t count = amount.tenThousandths();
+    const std::uint64_t magnitude =
+        count < 0 ? 0 - static_cast<std::uint64_t>(count) : static_cast<std::uint64_t>(count);
+    std::uint64_t divisor = 1;
+    for (int i = exact; i < 4; ++i)
+        divisor *= 10;
+    const std::uint64_t rounded = (magnitude + divisor / 2) / divisor;
+    std::string digits = std::to_string(rounded);
+    if (digits.size() < static_cast<std::size_t>(exact) + 1)
+        digits.insert(0, static_cast<std::size_t>(exact) + 1 - digits.size(), '0');
+    digits.append(static_cast<std::size_t>(places - exact), '0');
+    if (count < 0 && rounded != 0)
+        digits.insert(0, 1, '-');
+    return std::wstring(digits.begin(), digits.end());
+}
+
+// What the library's own money_put makes of the amount, the way the format
+// used to be built.
+std::string libraryFormat(const std::locale &locale, Currency amount, int places)
+{
+    std::wostringstream out;
+    out.imbue(locale);
+    out << std::showbase << std::put_money(moneyDigits(amount, places));
+    return wideToUtf8(out.str());
+}
+
+// Every case a layout rule depends on: below one unit, several groups, signs,
+// rounding to each number of decimals, and the extremes.
+constexpr auto kMost = std::numeric_limits<std::int64_t>::max();
+constexpr auto kLeast = std::numeric_limits<std::int64_t>::min();
+const Currency kAmounts[] = {0_cur, 0.05_cur, 1.58_cur, 7.25_cur, 152.25_cur, 1234567.89_cur,
+                             Currency::fromTenThousandths(-15'800), Currency::fromTenThousandths(-12'345'678'951),
+                             // Rounds to zero in every locale, so it must not show a minus.
+                             Currency::fromTenThousandths(-40), 0.0005_cur, Currency::fromTenThousandths(kMost),
+                             Currency::fromTenThousandths(kLeast)};
+
+TEST(RegionalFormat, EveryInstalledLocaleMatchesTheLibrarysMoneyPut)
+{
+    const MoneyFormat plain("C");
+    const auto locales = installedLocales();
+    ASSERT_GT(locales.size(), 100u) << "install locales-all";
+    int compared = 0;
+    for (const std::string &name : locales) {
+        const MoneyFormat format(name);
+        const std::locale locale(name.c_str());
+        const auto &punct = std::use_facet<std::moneypunct<wchar_t, false>>(locale);
+        const int places = punct.frac_digits();
+        if (punct.curr_symbol().empty() || places < 0 || places > 8) {
+            EXPECT_TRUE(format.isFallback()) << name;
+            for (Currency amount : kAmounts)
+                EXPECT_EQ(format.format(amount), plain.format(amount)) << name << " " << amount.tenThousandths();
+            continue;
+        }
+        ASSERT_FALSE(format.isFallback()) << name;
+        ASSERT_EQ(format.fractionDigits(), places) << name;
+        for (Currency amount : kAmounts) {
+            EXPECT_EQ(format.format(amount), libraryFormat(locale, amount, places))
+                << name << " " << amount.tenThousandths();
+            ++compared;
+        }
+    }
+    // Nearly every installed locale has a currency of its own.
+    EXPECT_GT(compared, static_cast<int>(std::size(kAmounts) * (locales.size() - 10)));
+}
+
+// Layouts no installed locale has: the grouping rules' corners, decimals
+// beyond the amount's four, signs of several characters, odd patterns.
+struct Punct {
+    const char *name;
+    const wchar_t *symbol;
+    const wchar_t *positive;
+    const wchar_t *negative;
+    wchar_t point;
+    wchar_t separator;
+    std::string grouping;
+    int places;
+    std::money_base::pattern positiveFormat;
+    std::money_base::pattern negativeFormat;
+};
+
+void PrintTo(const Punct &p, std::ostream *os) { *os << p.name; }
+
+class MadeUpPunct : public std::moneypunct<wchar_t, false> {
+public:
+    explicit MadeUpPunct(const Punct &punct) : punct_(punct) {}
+
+protected:
+    wchar_t do_decimal_point() const override { return punct_.point; }
+    wchar_t do_thousands_sep() const override { return punct_.separator; }
+    std::string do_grouping() const override { return punct_.grouping; }
+    string_type do_curr_symbol() const override { return punct_.symbol; }
+    string_type do_positive_sign() const override { return punct_.positive; }
+    string_type do_negative_sign() const override { return punct_.negative; }
+    int do_frac_digits() const override { return punct_.places; }
+    pattern do_pos_format() const override { return punct_.positiveFormat; }
+    pattern do_neg_format() const override { return punct_.negativeFormat; }
+
+private:
+    Punct punct_;
+};
+
+std::locale madeUpLocale(const Punct &punct) { return std::locale(std::locale::classic(), new MadeUpPunct(punct)); }
+
+using Money = std::money_base;
+constexpr Money::pattern kSymbolSignValue{{Money::symbol, Money::sign, Money::value, Money::none}};
+constexpr Money::pattern kSignValueSpaceSymbol{{Money::sign, Money::value, Money::space, Money::symbol}};
+constexpr Money::pattern kNoneSymbolValueSign{{Money::none, Money::symbol, Money::value, Money::sign}};
+constexpr Money::pattern kValueSpaceSymbolSign{{Money::value, Money::space, Money::symbol, Money::sign}};
+constexpr Money::pattern kSpaceSymbolSignValue{{Money::space, Money::symbol, Money::sign, Money::value}};
+// No sign field: money_put still appends a long sign's tail.
+constexpr Money::pattern kSymbolValueNoSign{{Money::symbol, Money::value, Money::none, Money::none}};
+
+class RegionalLayout : public testing::TestWithParam<Punct> {};
+
+TEST_P(RegionalLayout, MatchesTheLibrarysMoneyPut)
+{
+    const std::locale locale = madeUpLocale(GetParam());
+    const MoneyFormat format(locale);
+    ASSERT_FALSE(format.isFallback());
+    for (Currency amount : kAmounts)
+        EXPECT_EQ(format.format(amount), libraryFormat(locale, amount, GetParam().places)) << amount.tenThousandths();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, RegionalLayout,
+    testing::Values(
+        Punct{"lakh", L"\u20b9", L"", L"-", L'.', L',', "\3\2", 2, kSymbolSignValue, kSymbolSignValue},
+        Punct{"char_max_ends", L"$", L"", L"-", L'.', L',', "\2\1\x7f", 2, kSymbolSignValue, kSymbolSignValue},
+        Punct{"negative_size_ends", L"$", L"", L"-", L'.', L',', "\xff\3", 2, kSymbolSignValue, kSymbolSignValue},
+        Punct{"every_digit", L"$", L"", L"-", L'.', L'.', "\1", 2, kSymbolSignValue, kSymbolSignValue},
+        Punct{"no_decimals", L"Y", L"", L"-", L'.', L'\'', "\2", 0, kSymbolSignValue, kSymbolSignValue},
+        Punct{"six_decimals", L"kr", L"", L"-", L',', L'\u202f', "\3", 6, kValueSpaceSymbolSign, kSignValueSpaceSymbol},
+        Punct{"eight_decimals", L"\u062f.\u0625.", L"", L"\u200f-", L'\u066b', L'\u066c', "\3", 8, kSymbolSignValue,
+              kSymbolSignValue},
+        Punct{"parentheses", L"$", L"", L"()", L'.', L',', "\3", 2, kSymbolSignValue, kSignValueSpaceSymbol},
+        Punct{"long_positive_sign", L"EUR", L"+~", L"-~~", L',', L'.', "\3", 2, kNoneSymbolValueSign,
+              kNoneSymbolValueSign},
+        Punct{"no_sign_field", L"$", L"[+]", L"()", L'.', L',', "\3", 2, kSymbolValueNoSign, kSymbolValueNoSign},
+        Punct{"astral_symbol", L"\U0001F4B0", L"", L"-", L'.', L'\u00a0', "\3", 3, kValueSpaceSymbolSign,
+              kValueSpaceSymbolSign},
+        Punct{"no_signs", L"$", L"", L"", L'.', L',', "\3", 2, kSymbolSignValue, kSymbolSignValue},
+        Punct{"space_first", L"$", L"", L"-", L'.', L',', "\3", 2, kSpaceSymbolSignValue, kSpaceSymbolSignValue}));
+
+// A zero size ends the grouping, as in money_put built from <locale>. The
+// oracle cannot show this: the library's prebuilt money_put reads a facet of
+// ours through its dual-ABI shim, which cuts the grouping at the first zero.
+TEST(RegionalLayout, AZeroGroupSizeEndsTheGrouping)
+{
+    struct Case {
+        std::string grouping;
+        Currency amount;
+        const char *expected;
+    };
+    for (const Case &c : {Case{std::string("\3\0", 2), 1234567.89_cur, "$1234,567.89"},
+                          Case{std::string("\1\0", 2), 152.25_cur, "$15,2.25"},
+                          Case{std::string("\0\3", 2), 1234567.89_cur, "$1234567.89"}}) {
+        const MoneyFormat format(madeUpLocale(
+            Punct{"zero", L"$", L"", L"-", L'.', L',', c.grouping, 2, kSymbolSignValue, kSymbolSignValue}));
+        EXPECT_EQ(format.format(c.amount), c.expected);
+    }
+}
+
+TEST(RegionalLayout, NoSymbolOrDecimalsOutOfRangeGiveThePlainFallback)
+{
+    const MoneyFormat plain("C");
+    for (const Punct &punct :
+         {Punct{"no_symbol", L"", L"", L"-", L',', L'.', "\3", 2, kSymbolSignValue, kSymbolSignValue},
+          Punct{"nine_decimals", L"$", L"", L"-", L',', L'.', "\3", 9, kSymbolSignValue, kSymbolSignValue},
+          Punct{"negative_decimals", L"$", L"", L"-", L',', L'.', "\3", -1, kSymbolSignValue, kSymbolSignValue}}) {
+        const MoneyFormat format(madeUpLocale(punct));
+        EXPECT_TRUE(format.isFallback()) << punct.name;
+        for (Currency amount : kAmounts)
+            EXPECT_EQ(format.format(amount), plain.format(amount)) << punct.name << " " << amount.tenThousandths();
     }
 }
 
