@@ -76,12 +76,12 @@ std::size_t writeDigits(char (&out)[kDigitRoom], std::uint64_t magnitude, int ex
 {
     char reversed[kDigitRoom];
     std::size_t n = 0;
-    for (std::uint64_t v = magnitude; v; v /= 10)
+    for (std::uint64_t v = magnitude; v != 0; v /= 10)
         reversed[n++] = static_cast<char>('0' + v % 10);
     while (n < static_cast<std::size_t>(exact) + 1)
         reversed[n++] = '0';
     std::size_t length = 0;
-    while (n)
+    while (n > 0)
         out[length++] = reversed[--n];
     for (int i = exact; i < places; ++i)
         out[length++] = '0';

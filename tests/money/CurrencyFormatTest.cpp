@@ -14,6 +14,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 using quillmoor::Currency;
@@ -174,7 +175,8 @@ TEST(RegionalFormat, EveryInstalledLocaleGivesValidTextWithTheRightDigits)
 std::string wideToUtf8(const std::wstring &wide)
 {
     const std::unique_ptr<void, int (*)(iconv_t)> cd(iconv_open("UTF-8", "WCHAR_T"), iconv_close);
-    if (cd.get() == reinterpret_cast<void *>(-1))
+    // iconv_open reports failure as (iconv_t)-1.
+    if (cd.get() == reinterpret_cast<void *>(-1)) // NOLINT(performance-no-int-to-ptr)
         throw std::runtime_error("no iconv from WCHAR_T to UTF-8");
     std::string out(wide.size() * 4, '\0');
     std::wstring in = wide;
@@ -207,7 +209,7 @@ std::wstring moneyDigits(Currency amount, int places)
     digits.append(static_cast<std::size_t>(places - exact), '0');
     if (count < 0 && rounded != 0)
         digits.insert(0, 1, '-');
-    return std::wstring(digits.begin(), digits.end());
+    return {digits.begin(), digits.end()};
 }
 
 // What the library's own money_put makes of the amount, the way the format
@@ -278,7 +280,7 @@ void PrintTo(const Punct &p, std::ostream *os) { *os << p.name; }
 
 class MadeUpPunct : public std::moneypunct<wchar_t, false> {
 public:
-    explicit MadeUpPunct(const Punct &punct) : punct_(punct) {}
+    explicit MadeUpPunct(Punct punct) : punct_(std::move(punct)) {}
 
 protected:
     wchar_t do_decimal_point() const override { return punct_.point; }
@@ -295,7 +297,7 @@ private:
     Punct punct_;
 };
 
-std::locale madeUpLocale(const Punct &punct) { return std::locale(std::locale::classic(), new MadeUpPunct(punct)); }
+std::locale madeUpLocale(const Punct &punct) { return {std::locale::classic(), new MadeUpPunct(punct)}; }
 
 using Money = std::money_base;
 constexpr Money::pattern kSymbolSignValue{{Money::symbol, Money::sign, Money::value, Money::none}};

@@ -18,7 +18,7 @@ std::atomic<long> allocations{0};
 void *allocate(std::size_t size)
 {
     ++allocations;
-    if (void *p = std::malloc(size ? size : 1))
+    if (void *p = std::malloc(size != 0 ? size : 1))
         return p;
     throw std::bad_alloc();
 }
@@ -28,7 +28,7 @@ void *allocateAligned(std::size_t size, std::align_val_t alignment)
     ++allocations;
     const auto align = static_cast<std::size_t>(alignment);
     // aligned_alloc wants a non-zero multiple of the alignment.
-    const std::size_t rounded = size ? (size + align - 1) / align * align : align;
+    const std::size_t rounded = size != 0 ? (size + align - 1) / align * align : align;
     if (void *p = std::aligned_alloc(align, rounded))
         return p;
     throw std::bad_alloc();
