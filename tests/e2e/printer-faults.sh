@@ -7,21 +7,8 @@
 #   printer-faults.sh PROGRAM
 set -euo pipefail
 program=$1
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-# shellcheck source=tests/support/private-cups.sh
-. "$here/../support/private-cups.sh"
-# shellcheck source=tests/e2e/x-session.sh
-. "$here/x-session.sh"
-# shellcheck source=tests/e2e/summary-page.sh
-. "$here/summary-page.sh"
-
-work=$(mktemp -d)
-cleanup() {
-    x_stop
-    cups_stop
-    rm -rf "$work"
-}
-trap cleanup EXIT
+# shellcheck source=tests/e2e/e2e-session.sh
+. "$(dirname "${BASH_SOURCE[0]}")/e2e-session.sh"
 
 log=$work/program.log
 : >"$log"
