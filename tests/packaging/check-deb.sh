@@ -143,6 +143,14 @@ else
 fi
 x_stop
 
+# The installed program finds its printer module and prints the summary.
+if bash "$(dirname "${BASH_SOURCE[0]}")/../e2e/print-summary.sh" "$root/usr/bin/$program" >"$tmp/print.log" 2>&1; then
+    echo "the installed program printed its summary"
+else
+    cat "$tmp/print.log" >&2
+    fail "the installed program did not print its summary"
+fi
+
 # Remove.
 if [ "$mode" = dpkg ]; then
     if dpkg -r "$package" >"$tmp/remove.log" 2>&1; then
