@@ -6,6 +6,7 @@
 // one). QUILLMOOR_BENCH_CUPS_SPOOL, that scheduler's spool folder, enables
 // the baseline: the same document handed over by libcups alone.
 
+#include "EventSpin.h"
 #include "FrmMail.h"
 #include "SideBySide.h"
 
@@ -83,26 +84,6 @@ public:
 private:
     QTimer timer_;
 };
-
-bool spinUntil(const std::function<bool()> &done, int timeoutMs = 10'000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-        if (timer.elapsed() > timeoutMs)
-            return false;
-    }
-    return true;
-}
-
-void settle()
-{
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-    }
-}
 
 // The program's own window, default printer factory and all, with 21 lookups made by the Return key.
 std::unique_ptr<FrmMail> windowWithFullLog()

@@ -3,6 +3,7 @@
 // next to a bare QWidget of the same size and title.
 
 #include "CurrencyFormat.h"
+#include "EventSpin.h"
 #include "FrmMail.h"
 #include "RateTable.h"
 #include "SideBySide.h"
@@ -40,28 +41,6 @@ protected:
         return false;
     }
 };
-
-// Spins the event loop without sleeping, so the wait adds nothing but the work.
-bool spinUntil(const std::function<bool()> &done, int timeoutMs = 10'000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-        if (timer.elapsed() > timeoutMs)
-            return false;
-    }
-    return true;
-}
-
-// Idle: no posted event left, so the next measurement starts from rest.
-void settle()
-{
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-    }
-}
 
 template <typename T>
 T *child(QWidget *window, const char *name)
