@@ -29,17 +29,31 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Everything that says which CUPS to use, mtimes included, so a rewrite is seen too.
+# What a client of ours could write: the machine's client settings and the
+# user's ~/.cups. Not directory listings or times, which other processes change,
+# and not the files the machine's own scheduler rewrites as it runs.
 system_cups_snapshot() {
-    local d
-    for d in /etc/cups "$orig_home/.cups"; do
-        if [ -d "$d" ]; then
-            ls -la --time-style=full-iso "$d"
-            find "$d" -type f -readable -exec md5sum {} + | sort
-        else
-            echo "$d absent"
-        fi
+    local f
+    for f in /etc/cups/lpoptions /etc/cups/client.conf; do
+        if [ -e "$f" ]; then md5sum "$f" 2>&1; else echo "$f absent"; fi
     done
+    if [ -d "$orig_home/.cups" ]; then
+        find "$orig_home/.cups" -printf '%P %y %m\n' | sort
+        find "$orig_home/.cups" -type f -readable -exec md5sum {} + | sort
+    else
+        echo "$orig_home/.cups absent"
+    fi
+}
+
+# Any trace of this run's queue in the machine's scheduler: its printer list or
+# a request logged since $1 bytes of its access log.
+machine_cups_trace() {
+    local f
+    for f in /etc/cups/printers.conf /etc/cups/ppd/"$queue".ppd; do
+        [ -r "$f" ] && grep -l -F -- "$queue" "$f" 2>/dev/null
+    done
+    [ -r "$machine_log" ] && tail -c +"$(($1 + 1))" "$machine_log" | grep -F -- "$queue"
+    return 0
 }
 
 # Minimal one-page PDF with a correct xref table, so pdftotext can read it back.
@@ -86,9 +100,11 @@ for tool in cupsd lp lpstat lpadmin cupsenable cupsaccept pdftotext md5sum; do
 done
 PATH="$PATH:/usr/sbin"
 
+# A queue name of this run alone, so that its traces can be told from others'.
+queue=selftest_$$
 before=$(system_cups_snapshot)
 machine_log=/var/log/cups/access_log
-machine_log_size=$(stat -c %s "$machine_log" 2>/dev/null || echo absent)
+machine_log_size=$(stat -c %s "$machine_log" 2>/dev/null || echo 0)
 
 # A hostile client environment: if any of it leaked through, jobs would go elsewhere.
 mkdir -p "$work/fakehome/.cups"
@@ -113,9 +129,9 @@ kill -0 "$pid" 2>/dev/null || fail "cupsd $pid is not running after cups_start"
 listeners=$(tcp_listeners_of "$pid")
 [ -z "$listeners" ] || fail "private cupsd listens on TCP: $listeners"
 
-cups_add_raw_queue selftest || fail "cups_add_raw_queue"
-cups_set_default selftest || fail "cups_set_default"
-[ "$(lpstat -d)" = "system default destination: selftest" ] \
+cups_add_raw_queue "$queue" || fail "cups_add_raw_queue"
+cups_set_default "$queue" || fail "cups_set_default"
+[ "$(lpstat -d)" = "system default destination: $queue" ] \
     || fail "lpstat -d says: $(lpstat -d)"
 
 # 1. A PDF to the default queue (no -d) arrives byte for byte and still reads back.
@@ -123,7 +139,7 @@ text="Hello Quillmoor $$ $RANDOM"
 make_pdf "$text" "$work/in.pdf"
 [ "$(pdf_words "$work/in.pdf")" = "$text" ] || fail "generated PDF does not read back"
 out=$(lp "$work/in.pdf" 2>&1) || fail "lp of the PDF failed: $out"
-case $out in "request id is selftest-"*) ;; *) fail "PDF went elsewhere: $out" ;; esac
+case $out in "request id is $queue-"*) ;; *) fail "PDF went elsewhere: $out" ;; esac
 pdf_job=$(job_id_of "$out")
 file=$(cups_wait_job_file 10 "$pdf_job") || fail "PDF job $pdf_job never completed"
 cmp -s "$work/in.pdf" "$file" || fail "spooled $file differs from the PDF sent"
@@ -139,19 +155,19 @@ file=$(cups_wait_job_file 10) || fail "text job never completed"
 cmp -s "$work/in.txt" "$file" || fail "spooled $file differs from the text sent"
 
 # 3. A rejecting queue makes lp fail and spools nothing.
-cups_reject_jobs selftest || fail "cups_reject_jobs"
+cups_reject_jobs "$queue" || fail "cups_reject_jobs"
 if out=$(lp "$work/in.txt" 2>&1); then fail "lp succeeded on a rejecting queue: $out"; fi
-cupsaccept selftest
+cupsaccept "$queue"
 [ "$(cups_wait_job_file 1 || true)" = "$file" ] || fail "rejected lp left a new job file"
 
 # 4. A stopped printer holds the job: the wait must time out, then succeed once enabled.
-cups_stop_printer selftest || fail "cups_stop_printer"
+cups_stop_printer "$queue" || fail "cups_stop_printer"
 out=$(lp "$work/in.txt" 2>&1) || fail "lp to a stopped but accepting queue failed: $out"
 held_job=$(job_id_of "$out")
 if cups_wait_job_file 2 "$held_job" >/dev/null 2>&1; then
     fail "cups_wait_job_file returned job $held_job while the printer was stopped"
 fi
-cupsenable selftest
+cupsenable "$queue"
 file=$(cups_wait_job_file 10 "$held_job") || fail "held job $held_job did not complete after cupsenable"
 cmp -s "$work/in.txt" "$file" || fail "held job file differs from the text sent"
 
@@ -170,8 +186,8 @@ left=$(pgrep -f -- "$D/etc/cupsd.conf" || true)
 
 after=$(system_cups_snapshot)
 [ "$before" = "$after" ] || fail "machine CUPS config changed: $(diff <(echo "$before") <(echo "$after") || true)"
-[ "$(stat -c %s "$machine_log" 2>/dev/null || echo absent)" = "$machine_log_size" ] \
-    || fail "the machine's cupsd logged a request during the test"
+trace=$(machine_cups_trace "$machine_log_size")
+[ -z "$trace" ] || fail "the machine's scheduler saw this run's queue: $trace"
 
 status=ok
 echo "private-cups self-test: OK (start-up ${start_ms} ms, total ${SECONDS} s, user $(id -un))"
