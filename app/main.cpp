@@ -9,7 +9,10 @@ int main(int argc, char *argv[])
     // Wayland finds the window's icon through the desktop entry of this name.
     QGuiApplication::setDesktopFileName(QStringLiteral("com.quillmoor.ShippingRates"));
     quillmoor::useWindowStyle();
-    quillmoor::FrmMail frmMail;
+    // Beside the program, where the build and the installation both put it;
+    // never a path from the environment.
+    quillmoor::FrmMail frmMail(quillmoor::printerModule(QCoreApplication::applicationDirPath() +
+                                                        QStringLiteral("/" QUILLMOOR_PRINTER_MODULE)));
     frmMail.show();
     return QApplication::exec();
 }

@@ -85,10 +85,10 @@ private:
     QTimer timer_;
 };
 
-// The program's own window, default printer factory and all, with 21 lookups made by the Return key.
+// The program's own window and printer module, with 21 lookups made by the Return key.
 std::unique_ptr<FrmMail> windowWithFullLog()
 {
-    auto window = std::make_unique<FrmMail>();
+    auto window = std::make_unique<FrmMail>(printerModule(QStringLiteral(QUILLMOOR_PRINTER_MODULE_PATH)));
     window->show();
     if (!spinUntil([&] { return window->isActiveWindow() && QApplication::focusWidget() != nullptr; }))
         return nullptr;

@@ -173,7 +173,7 @@ FrmMail::FrmMail(PrintTargetFactory makePrinter, QWidget *parent)
     : QWidget(parent), makePrinter_(std::move(makePrinter))
 {
     if (!makePrinter_)
-        makePrinter_ = makeDefaultPrinterTarget;
+        makePrinter_ = [] { return unavailablePrinter("This window was started without a printer."); };
     createControls();
     placeControls();
     createConnections();

@@ -7,7 +7,7 @@
 // CommandButton: a push button whose access key clicks it at once.
 
 #include "MainView.h"
-#include "PrintTarget.h"
+#include "PrinterLoader.h"
 #include "RateTable.h"
 #include "ShipmentLog.h"
 
@@ -15,7 +15,6 @@
 #include <QPushButton>
 #include <QWidget>
 
-#include <functional>
 #include <memory>
 
 class QGroupBox;
@@ -72,12 +71,11 @@ private:
 // application object exists, before the window is made.
 void useWindowStyle();
 
-using PrintTargetFactory = std::function<std::unique_ptr<PrintTarget>()>;
-
 class FrmMail : public QWidget {
     Q_OBJECT
 public:
-    // The printer is made only when Print Summary is pressed; tests pass their own.
+    // The printer is made only when Print Summary is pressed; without a
+    // factory, Print Summary reports that there is no printer.
     explicit FrmMail(PrintTargetFactory makePrinter = {}, QWidget *parent = nullptr);
     ~FrmMail() override;
 

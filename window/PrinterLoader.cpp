@@ -1,6 +1,5 @@
 #include "PrinterLoader.h"
 
-#include <QCoreApplication>
 #include <QLibrary>
 
 #include <string>
@@ -11,7 +10,6 @@ namespace {
 
 using MakePrinterTarget = PrintTarget *(*)();
 
-// Reports the missing module as the print failure it is.
 class UnavailablePrinter : public PrintTarget {
 public:
     explicit UnavailablePrinter(std::string why) : why_(std::move(why)) {}
@@ -21,25 +19,28 @@ public:
     void endDocument() override { fail(); }
 
 private:
-    [[noreturn]] void fail() const { throw PrintError("Printing support could not be loaded: " + why_); }
+    [[noreturn]] void fail() const { throw PrintError(why_); }
 
     std::string why_;
 };
 
-// Next to the program, where the build and the installation both put it;
-// never a path from the environment.
-QString modulePath() { return QCoreApplication::applicationDirPath() + QStringLiteral("/" QUILLMOOR_PRINTER_MODULE); }
-
 } // namespace
 
-std::unique_ptr<PrintTarget> makeDefaultPrinterTarget()
+PrintTargetFactory printerModule(const QString &path)
 {
-    // Loaded once and kept: targets made by it must outlive nothing of it.
-    static QLibrary module(modulePath());
-    const auto make = reinterpret_cast<MakePrinterTarget>(module.resolve("quillmoor_make_printer_target"));
-    if (!make)
-        return std::make_unique<UnavailablePrinter>(module.errorString().toStdString());
-    return std::unique_ptr<PrintTarget>(make());
+    // Loaded once and kept: the targets it makes run its code.
+    auto module = std::make_shared<QLibrary>(path);
+    return [module]() -> std::unique_ptr<PrintTarget> {
+        const auto make = reinterpret_cast<MakePrinterTarget>(module->resolve("quillmoor_make_printer_target"));
+        if (!make)
+            return unavailablePrinter("Printing support could not be loaded: " + module->errorString().toStdString());
+        return std::unique_ptr<PrintTarget>(make());
+    };
+}
+
+std::unique_ptr<PrintTarget> unavailablePrinter(std::string why)
+{
+    return std::make_unique<UnavailablePrinter>(std::move(why));
 }
 
 } // namespace quillmoor

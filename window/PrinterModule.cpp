@@ -1,4 +1,4 @@
-// The entry point of the printer module, loaded by makeDefaultPrinterTarget.
+// The entry point of the printer module, loaded by printerModule.
 #include "PrinterTarget.h"
 
 #include <QtGlobal>

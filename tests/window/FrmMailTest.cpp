@@ -14,6 +14,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStyleOptionButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <functional>
@@ -82,6 +83,7 @@ private slots:
     void aPrinterFailureIsShownAndNothingIsLost();
     void aFullLogStillShowsTheChargeAndSaysItWasNotRecorded();
     void aScreenReaderFindsEveryControlByName();
+    void aMissingPrinterModuleIsReportedAsAPrintFailure_data();
     void aMissingPrinterModuleIsReportedAsAPrintFailure();
 
 private:
@@ -538,10 +540,22 @@ void FrmMailTest::aScreenReaderFindsEveryControlByName()
     QCOMPARE(accessible("lblShipping")->text(QAccessible::Description), QString());
 }
 
+void FrmMailTest::aMissingPrinterModuleIsReportedAsAPrintFailure_data()
+{
+    QTest::addColumn<bool>("withModulePath");
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("no module where named") << true << QStringLiteral("Printing support could not be loaded");
+    QTest::newRow("no printer given") << false << QStringLiteral("started without a printer");
+}
+
 void FrmMailTest::aMissingPrinterModuleIsReportedAsAPrintFailure()
 {
-    // The real printer factory: the module is not beside this test program.
-    window_ = std::make_unique<FrmMail>();
+    QFETCH(bool, withModulePath);
+    QFETCH(QString, cause);
+    const QTemporaryDir empty;
+    QVERIFY(empty.isValid());
+    window_ = std::make_unique<FrmMail>(
+        withModulePath ? printerModule(empty.filePath(QStringLiteral("quillmoor-printer.so"))) : PrintTargetFactory());
     showWindow();
     choose(0, 0);
     QTest::mouseClick(button("cmdRate"), Qt::LeftButton);
@@ -549,8 +563,9 @@ void FrmMailTest::aMissingPrinterModuleIsReportedAsAPrintFailure()
     QTest::mouseClick(button("cmdPrint"), Qt::LeftButton);
     QTRY_COMPARE(answerer.seen.size(), 1u);
     QCOMPARE(answerer.seen[0].title, QStringLiteral("Error"));
-    QVERIFY2(answerer.seen[0].text.contains(QStringLiteral("Printing support could not be loaded")),
+    QVERIFY2(answerer.seen[0].text.startsWith(QStringLiteral("The summary could not be printed.")),
              qPrintable(answerer.seen[0].text));
+    QVERIFY2(answerer.seen[0].text.contains(cause), qPrintable(answerer.seen[0].text));
     QCOMPARE(window_->shipmentLog().count(), 1);
 }
 
