@@ -1,13 +1,20 @@
-# The front door: `make run` starts the window, `make test` runs every test.
-# Both install missing Debian packages first.
+# The front door: `make run` builds and starts the window, `make test` runs
+# every test. Each installs the Debian packages it needs first, and no more.
 PRESET ?= default
 BUILD_DIR = build/$(PRESET)
-PROGRAM = $(BUILD_DIR)/app/quillmoor-shipping-rates
 
-.PHONY: deps configure build run test bench package lint clean
+.PHONY: deps deps-run configure build run test bench package lint clean
+
+deps-run:
+	@sh cmake/install-deps.sh run
 
 deps:
-	@sh cmake/install-deps.sh
+	@sh cmake/install-deps.sh all
+
+run: deps-run
+	cmake --preset release
+	cmake --build --preset release
+	build/release/app/quillmoor-shipping-rates
 
 configure: deps
 	cmake --preset $(PRESET)
@@ -15,13 +22,11 @@ configure: deps
 build: configure
 	cmake --build --preset $(PRESET)
 
-run: build
-	$(PROGRAM)
-
 test: build
 	ctest --preset $(PRESET)
 
-bench: build
+bench: configure
+	cmake $(BUILD_DIR) -DQUILLMOOR_BUILD_BENCH=ON
 	bash bench/run.sh $(BUILD_DIR)
 
 lint: build

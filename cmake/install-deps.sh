@@ -1,14 +1,22 @@
 #!/bin/sh
-# Installs the Debian packages the build and the tests need, if any is missing.
+# Installs the Debian packages that are missing for what is asked:
+#   install-deps.sh run    building and running the program (make run)
+#   install-deps.sh        that and everything the tests, benchmarks and lint use
 set -eu
 
-packages="cmake ninja-build g++ make pkg-config
-qt6-base-dev libcups2-dev libgtest-dev libgmock-dev googletest libbenchmark-dev
+run_packages="cmake ninja-build g++ make pkg-config qt6-base-dev libcups2-dev fonts-liberation"
+test_packages="libgtest-dev libgmock-dev googletest libbenchmark-dev
 xvfb xauth xdotool x11-utils imagemagick
-cups-daemon cups-client poppler-utils
-fonts-liberation fonts-dejavu-core locales-all
+cups-daemon cups-client poppler-utils qpdf
+fonts-dejavu-core fonts-ipafont-gothic fontconfig locales-all
 clang-format clang-tidy cppcheck
 desktop-file-utils appstream libxml2-utils librsvg2-bin dpkg-dev file"
+
+case ${1:-all} in
+run) packages=$run_packages ;;
+all) packages="$run_packages $test_packages" ;;
+*) echo "usage: install-deps.sh [run|all]" >&2; exit 2 ;;
+esac
 
 missing=""
 for p in $packages; do

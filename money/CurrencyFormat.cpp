@@ -1,5 +1,6 @@
 #include "CurrencyFormat.h"
 
+#include <atomic>
 #include <cassert>
 #include <climits>
 #include <cstdint>
@@ -116,6 +117,18 @@ Groups groupsOf(const std::string &grouping, std::size_t digits)
     return groups;
 }
 
+// Takes out doubled, leading and trailing blanks in place.
+void tidyBlanks(std::string &text)
+{
+    std::size_t length = 0;
+    for (char c : text)
+        if (c != ' ' || (length > 0 && text[length - 1] != ' '))
+            text[length++] = c;
+    if (length > 0 && text[length - 1] == ' ')
+        --length;
+    text.resize(length);
+}
+
 } // namespace
 
 std::string moneyLocaleName(const char *lcAll, const char *lcMonetary, const char *lang)
@@ -129,7 +142,7 @@ std::string moneyLocaleName(const char *lcAll, const char *lcMonetary, const cha
     return "C";
 }
 
-MoneyFormat::MoneyFormat(const std::string &localeName)
+MoneyFormat::MoneyFormat(const std::string &localeName, CurrencyNaming naming)
 {
     // An empty name would mean "the environment's" to std::locale.
     if (localeName.empty())
@@ -140,20 +153,31 @@ MoneyFormat::MoneyFormat(const std::string &localeName)
     } catch (const std::runtime_error &) {
         return;
     }
-    *this = MoneyFormat(locale);
+    *this = MoneyFormat(locale, naming);
 }
 
-MoneyFormat::MoneyFormat(const std::locale &locale)
+MoneyFormat::MoneyFormat(const std::locale &locale, CurrencyNaming naming)
 {
-    const auto &punct = std::use_facet<std::moneypunct<wchar_t, false>>(locale);
-    // C and POSIX define no currency: no symbol and no meaningful decimals.
+    if (naming == CurrencyNaming::Code)
+        read(std::use_facet<std::moneypunct<wchar_t, true>>(locale));
+    else
+        read(std::use_facet<std::moneypunct<wchar_t, false>>(locale));
+}
+
+template <bool International>
+void MoneyFormat::read(const std::moneypunct<wchar_t, International> &punct)
+{
     const std::wstring symbol = punct.curr_symbol();
-    if (symbol.empty() || punct.frac_digits() < 0 || punct.frac_digits() > 8)
+    // C and POSIX define no currency: no symbol and no meaningful decimals.
+    if (symbol.find_first_not_of(L' ') == std::wstring::npos || punct.frac_digits() < 0 || punct.frac_digits() > 8)
         return;
     const auto signOf = [](std::wstring_view sign) {
         return Sign{utf8(sign.substr(0, 1)), utf8(sign.substr(sign.empty() ? 0 : 1))};
     };
     symbol_ = utf8(symbol);
+    // The international symbol carries the blank that parts it from the
+    // amount ("JPY "), which the pattern's own space would double.
+    tidyBlanks_ = International;
     positive_ = signOf(punct.positive_sign());
     negative_ = signOf(punct.negative_sign());
     const wchar_t point = punct.decimal_point();
@@ -228,14 +252,39 @@ std::string MoneyFormat::format(Currency amount) const
     text += sign.rest;
     // A short reserve would regrow the string, a long one could allocate needlessly.
     assert(text.size() == size);
+    if (tidyBlanks_)
+        tidyBlanks(text);
     return text;
 }
 
+namespace {
+
+std::atomic<CurrencyNaming> currencyNaming{CurrencyNaming::Sign};
+
+std::string regionalLocaleName()
+{
+    return moneyLocaleName(std::getenv("LC_ALL"), std::getenv("LC_MONETARY"), std::getenv("LANG"));
+}
+
+const MoneyFormat &regionalFormat(CurrencyNaming naming)
+{
+    if (naming == CurrencyNaming::Code) {
+        thread_local const MoneyFormat byCode(regionalLocaleName(), CurrencyNaming::Code);
+        return byCode;
+    }
+    thread_local const MoneyFormat bySign(regionalLocaleName(), CurrencyNaming::Sign);
+    return bySign;
+}
+
+} // namespace
+
 std::string formatCurrency(Currency amount)
 {
-    thread_local const MoneyFormat regional(
-        moneyLocaleName(std::getenv("LC_ALL"), std::getenv("LC_MONETARY"), std::getenv("LANG")));
-    return regional.format(amount);
+    return regionalFormat(currencyNaming.load(std::memory_order_relaxed)).format(amount);
 }
+
+std::string regionalCurrencySign() { return regionalFormat(CurrencyNaming::Sign).currencySymbol(); }
+
+void setCurrencyNaming(CurrencyNaming naming) { currencyNaming.store(naming, std::memory_order_relaxed); }
 
 } // namespace quillmoor

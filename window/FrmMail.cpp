@@ -1,6 +1,8 @@
 #include "FrmMail.h"
 
-#include "PrinterLoader.h"
+#include "CurrencyFormat.h"
+#include "FontCoverage.h"
+#include "PageFont.h"
 #include "RateCommands.h"
 #include "SummaryReport.h"
 #include "TwipsLayout.h"
@@ -213,6 +215,17 @@ void FrmMail::createControls()
     cmdExit = named(new CommandButton(QStringLiteral("E&xit"), this), "cmdExit");
 
     view_ = std::make_unique<WidgetView>(this, lstWeight, lstZone, lblShipping);
+    chooseCurrencyNaming();
+}
+
+void FrmMail::chooseCurrencyNaming()
+{
+    // A sign that no installed font has would be a box, on screen and on paper;
+    // the currency's code reads right with any font.
+    const QString sign = toQString(regionalCurrencySign());
+    const bool drawn =
+        drawsEveryCharacter(lblShipping->font(), sign) && drawsEveryCharacter(pageFont(kSummaryFontFace), sign);
+    setCurrencyNaming(drawn ? CurrencyNaming::Sign : CurrencyNaming::Code);
 }
 
 void FrmMail::placeControls()

@@ -85,6 +85,7 @@ private:
     void createControls();
     void placeControls();
     void createConnections();
+    void chooseCurrencyNaming();
     void load();
 
     void cmdRateClick();

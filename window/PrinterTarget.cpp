@@ -1,5 +1,7 @@
 #include "PrinterTarget.h"
 
+#include "PageFont.h"
+
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPrinter>
@@ -72,11 +74,7 @@ std::string defaultPrinterName()
 
 } // namespace
 
-PrinterTarget::PrinterTarget() : font_(QGuiApplication::font())
-{
-    // The page's size, whatever the desktop's font happens to be.
-    font_.setPointSize(kPointSize);
-}
+PrinterTarget::PrinterTarget() : font_(QGuiApplication::font()) { font_.setPointSize(kPagePointSize); }
 
 PrinterTarget::~PrinterTarget() { discardJob(); }
 
@@ -125,10 +123,7 @@ void PrinterTarget::printLine(std::initializer_list<std::string_view> items)
 
 void PrinterTarget::setFontFace(std::string_view face)
 {
-    font_.setFamily(QString::fromUtf8(face.data(), static_cast<qsizetype>(face.size())));
-    // "Courier New" may be missing; the page must still line up its columns.
-    font_.setStyleHint(QFont::TypeWriter);
-    font_.setFixedPitch(true);
+    font_ = pageFont(face);
     if (painter_.isActive())
         painter_.setFont(font_);
 }

@@ -24,8 +24,6 @@ public:
     void setFontFace(std::string_view face) override;
     void endDocument() override;
 
-    static constexpr int kPointSize = 10;
-
 private:
     void beginJob();
     void discardJob();

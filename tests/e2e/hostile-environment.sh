@@ -3,12 +3,16 @@
 # End to end: the program under locale settings that are missing, minimal,
 # unknown, garbage, not UTF-8 or carry an @ modifier. Each time it must start,
 # look up two rates, print them to a private CUPS scheduler with the charge
-# text that the setting means, and end with status 0 on Alt+X.
+# text that the setting means, every character drawn, and end with status 0
+# on Alt+X. All of it twice: with a font set that has no CJK font, and with one
+# that has.
 #   hostile-environment.sh PROGRAM
 set -euo pipefail
 program=$1
 # shellcheck source=tests/e2e/e2e-session.sh
 . "$(dirname "${BASH_SOURCE[0]}")/e2e-session.sh"
+# shellcheck source=tests/support/private-fonts.sh
+. "$e2e_dir/../support/private-fonts.sh"
 
 log=$work/program.log
 failures=0
@@ -34,8 +38,8 @@ done
 # run_case NAME CHARGE_A CHARGE_B TOTAL [VAR=VALUE...]: "<=   3 lb" in zone A
 # (1.58) and then in zone B (2.00), printed; the charges as the page must show them.
 run_case() {
-    case_name=$1
-    local charge_a=$2 charge_b=$3 total=$4 before id job
+    case_name="$1 ($font_set fonts)"
+    local charge_a=$2 charge_b=$3 total=$4 before id job boxes
     shift 4
     : >"$log"
     before=$(cups_last_job_id)
@@ -57,6 +61,8 @@ run_case() {
         summary_page "$total" "<=   3 lb|A|$charge_a" "<=   3 lb|B|$charge_b" >"$work/expected.txt"
         page_text "$job" >"$work/actual.txt" || true
         diff -u "$work/expected.txt" "$work/actual.txt" >&2 || failed "the printed page differs (above)"
+        boxes=$(page_boxes "$job") || failed "job $id cannot be read as a PDF"
+        [ "${boxes:-0}" -eq 0 ] || failed "the page shows $boxes character(s) as a missing-glyph box"
     fi
     x_key alt+x
     if ! x_wait_exit 10; then
@@ -93,28 +99,37 @@ x_stop_program() {
     fi
 }
 
+run_cases() {
+    #        case                        1.58      2.00      3.58      environment
+    run_case "nothing set"               1.58      2.00      3.58
+    run_case "C"                         1.58      2.00      3.58      LANG=C
+    run_case "POSIX"                     1.58      2.00      3.58      LC_ALL=POSIX
+    run_case "en_US.UTF-8"               '$1.58'   '$2.00'   '$3.58'   LANG=en_US.UTF-8
+    run_case "unknown locale"            1.58      2.00      3.58      LANG=xx_YY.UTF-8
+    run_case "unknown, with modifier"    1.58      2.00      3.58      LANG=de_XX@euro
+    run_case "garbage bytes"             1.58      2.00      3.58      LANG=$'\xff\xfe\xfd'
+    run_case "garbage in all three"      1.58      2.00      3.58      LC_ALL=$'\x01\xc3(_\xa0.\xff@' \
+        LC_MONETARY=$'\x80\x80' LANG=$'de\x7f_\x1b[2J'
+    run_case "ISO-8859-15, @euro"        '1,58 €'  '2,00 €'  '3,58 €'  LANG=de_DE@euro
+    run_case "ISO-8859-1"                '1,58 EUR' '2,00 EUR' '3,58 EUR' LANG=de_DE
+    # The yen sign only where a font draws it; its code where none does.
+    run_case "EUC-JP, no decimals"       "${yen}2" "${yen}2" "${yen}4" LANG=ja_JP.eucJP
+    run_case "LC_MONETARY over LANG"     '1,58 €'  '2,00 €'  '3,58 €'  LANG=en_US.UTF-8 LC_MONETARY=de_DE.UTF-8
+    run_case "empty means unset"         '1,58 €'  '2,00 €'  '3,58 €'  LC_ALL= LC_MONETARY= LANG=de_DE.UTF-8
+    run_case "LC_ALL over everything"    1.58      2.00      3.58      LANG=en_US.UTF-8 LC_MONETARY=de_DE.UTF-8 LC_ALL=C
+    run_case "messages with modifier"    '$1.58'   '$2.00'   '$3.58'   LANG=en_US.UTF-8 LC_MESSAGES=ca_ES@valencia
+}
+
 cups_start "$work/cups"
 cups_add_raw_queue quillmoor
 cups_set_default quillmoor
 x_start "$work"
 
-#        case                        1.58      2.00      3.58      environment
-run_case "nothing set"               1.58      2.00      3.58
-run_case "C"                         1.58      2.00      3.58      LANG=C
-run_case "POSIX"                     1.58      2.00      3.58      LC_ALL=POSIX
-run_case "en_US.UTF-8"               '$1.58'   '$2.00'   '$3.58'   LANG=en_US.UTF-8
-run_case "unknown locale"            1.58      2.00      3.58      LANG=xx_YY.UTF-8
-run_case "unknown, with modifier"    1.58      2.00      3.58      LANG=de_XX@euro
-run_case "garbage bytes"             1.58      2.00      3.58      LANG=$'\xff\xfe\xfd'
-run_case "garbage in all three"      1.58      2.00      3.58      LC_ALL=$'\x01\xc3(_\xa0.\xff@' \
-    LC_MONETARY=$'\x80\x80' LANG=$'de\x7f_\x1b[2J'
-run_case "ISO-8859-15, @euro"        '1,58 €'  '2,00 €'  '3,58 €'  LANG=de_DE@euro
-run_case "ISO-8859-1"                '1,58 EUR' '2,00 EUR' '3,58 EUR' LANG=de_DE
-run_case "EUC-JP, no decimals"       '￥2'     '￥2'     '￥4'     LANG=ja_JP.eucJP
-run_case "LC_MONETARY over LANG"     '1,58 €'  '2,00 €'  '3,58 €'  LANG=en_US.UTF-8 LC_MONETARY=de_DE.UTF-8
-run_case "empty means unset"         '1,58 €'  '2,00 €'  '3,58 €'  LC_ALL= LC_MONETARY= LANG=de_DE.UTF-8
-run_case "LC_ALL over everything"    1.58      2.00      3.58      LANG=en_US.UTF-8 LC_MONETARY=de_DE.UTF-8 LC_ALL=C
-run_case "messages with modifier"    '$1.58'   '$2.00'   '$3.58'   LANG=en_US.UTF-8 LC_MESSAGES=ca_ES@valencia
+for font_set in latin cjk; do
+    fonts_private "$work/fonts-$font_set" "$font_set"
+    case $font_set in latin) yen='JPY ' ;; cjk) yen='￥' ;; esac
+    run_cases
+done
 
 [ "$failures" -eq 0 ] || { echo "e2e hostile environment: $failures case(s) failed" >&2; exit 1; }
 echo "e2e hostile environment: OK"

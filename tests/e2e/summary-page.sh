@@ -4,6 +4,13 @@
 #                                 feed, no trailing blank lines
 #   summary_page TOTAL ROW...     the page the program should print; each ROW is
 #                                 "WEIGHT|ZONE|PRICE" with the texts as shown
+#   page_boxes JOB                how many characters the job draws as the
+#                                 missing-glyph box
+# Both texts come in Unicode compatibility form (NFKC): what a PDF reader
+# recovers of a character depends on the font that drew it ("\uffe5" or "\u00a5").
+
+# stdin to stdout in NFKC.
+nfkc() { python3 -c 'import sys, unicodedata; sys.stdout.write(unicodedata.normalize("NFKC", sys.stdin.read()))'; }
 
 page_text() {
     local text
@@ -11,10 +18,25 @@ page_text() {
     text=$(LC_ALL=C.UTF-8 pdftotext -enc UTF-8 -fixed 6 "$1" -) || return 1
     awk '{ sub(/\f/, ""); line[NR] = $0
            if ($0 ~ /[^ ]/) { last = NR; match($0, /^ */); if (indent == "" || RLENGTH < indent) indent = RLENGTH } }
-         END { for (i = 1; i <= last; i++) print substr(line[i], indent + 1) }' <<<"$text"
+         END { for (i = 1; i <= last; i++) print substr(line[i], indent + 1) }' <<<"$text" | nfkc
 }
 
-summary_page() {
+page_boxes() {
+    local plain
+    plain=$(mktemp) || return 1
+    # Qt embeds a subset of each font and shows one glyph a time; glyph 0 of
+    # any font is its box.
+    if ! qpdf --qdf --object-streams=disable "$1" "$plain"; then
+        rm -f "$plain"
+        return 1
+    fi
+    LC_ALL=C grep -a -o -E '<([0-9a-fA-F]{4})+> Tj' "$plain" | grep -c -E '<([0-9a-fA-F]{4})*0000' || true
+    rm -f "$plain"
+}
+
+summary_page() { _summary_page "$@" | nfkc; }
+
+_summary_page() {
     local total=$1 row weight zone price
     shift
     # Items start at 14-character columns; the caption takes two of them.

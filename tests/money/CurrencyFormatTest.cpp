@@ -95,6 +95,21 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"xx_NOWHERE.UTF-8", 1.58_cur, "1.58"}, FormatCase{"", 1.58_cur, "1.58"},
         FormatCase{"\xff\xfe\x01", 1.58_cur, "1.58"}, FormatCase{"../../etc/passwd", 1.58_cur, "1.58"}));
 
+TEST(RegionalFormat, ByCodeNamesTheCurrencyByItsInternationalCode)
+{
+    using quillmoor::CurrencyNaming;
+    for (const FormatCase &c :
+         {FormatCase{"ja_JP.UTF-8", 2_cur, "JPY 2"}, FormatCase{"ja_JP.eucJP", 7.25_cur, "JPY 7"},
+          FormatCase{"zh_CN.UTF-8", 1.58_cur, "CNY 1.58"}, FormatCase{"de_DE.UTF-8", 1.58_cur, "1,58 EUR"},
+          FormatCase{"en_US.UTF-8", 1.58_cur, "USD 1.58"}, FormatCase{"C", 1.58_cur, "1.58"},
+          FormatCase{"xx_NOWHERE.UTF-8", 1.58_cur, "1.58"}}) {
+        const MoneyFormat format(c.locale, CurrencyNaming::Code);
+        EXPECT_EQ(format.format(c.amount), c.expected) << c.locale;
+    }
+    EXPECT_EQ(MoneyFormat("ja_JP.UTF-8").currencySymbol(), "\uffe5");
+    EXPECT_EQ(MoneyFormat("C").currencySymbol(), "");
+}
+
 TEST(RegionalFormat, TwoAndTwoPointZeroZeroReadTheSame)
 {
     for (const char *locale : {"en_US.UTF-8", "de_DE.UTF-8", "ja_JP.UTF-8", "C"}) {
@@ -214,12 +229,25 @@ std::wstring moneyDigits(Currency amount, int places)
 
 // What the library's own money_put makes of the amount, the way the format
 // used to be built.
-std::string libraryFormat(const std::locale &locale, Currency amount, int places)
+std::string libraryFormat(const std::locale &locale, Currency amount, int places, bool international = false)
 {
     std::wostringstream out;
     out.imbue(locale);
-    out << std::showbase << std::put_money(moneyDigits(amount, places));
+    out << std::showbase << std::put_money(moneyDigits(amount, places), international);
     return wideToUtf8(out.str());
+}
+
+// The library's international text with its doubled, leading and trailing
+// blanks taken out, as the format by code shows it.
+std::string tidyBlanks(std::string text)
+{
+    std::string tidy;
+    for (char c : text)
+        if (c != ' ' || (!tidy.empty() && tidy.back() != ' '))
+            tidy += c;
+    if (!tidy.empty() && tidy.back() == ' ')
+        tidy.pop_back();
+    return tidy;
 }
 
 // Every case a layout rule depends on: below one unit, several groups, signs,
@@ -232,18 +260,22 @@ const Currency kAmounts[] = {0_cur, 0.05_cur, 1.58_cur, 7.25_cur, 152.25_cur, 12
                              Currency::fromTenThousandths(-40), 0.0005_cur, Currency::fromTenThousandths(kMost),
                              Currency::fromTenThousandths(kLeast)};
 
-TEST(RegionalFormat, EveryInstalledLocaleMatchesTheLibrarysMoneyPut)
+class EveryInstalledLocale : public testing::TestWithParam<quillmoor::CurrencyNaming> {};
+
+TEST_P(EveryInstalledLocale, MatchesTheLibrarysMoneyPut)
 {
+    const bool byCode = GetParam() == quillmoor::CurrencyNaming::Code;
     const MoneyFormat plain("C");
     const auto locales = installedLocales();
     ASSERT_GT(locales.size(), 100u) << "install locales-all";
     int compared = 0;
     for (const std::string &name : locales) {
-        const MoneyFormat format(name);
+        const MoneyFormat format(name, GetParam());
         const std::locale locale(name.c_str());
         const auto &punct = std::use_facet<std::moneypunct<wchar_t, false>>(locale);
-        const int places = punct.frac_digits();
-        if (punct.curr_symbol().empty() || places < 0 || places > 8) {
+        const auto &intl = std::use_facet<std::moneypunct<wchar_t, true>>(locale);
+        const int places = byCode ? intl.frac_digits() : punct.frac_digits();
+        if ((byCode ? intl.curr_symbol() : punct.curr_symbol()).empty() || places < 0 || places > 8) {
             EXPECT_TRUE(format.isFallback()) << name;
             for (Currency amount : kAmounts)
                 EXPECT_EQ(format.format(amount), plain.format(amount)) << name << " " << amount.tenThousandths();
@@ -252,7 +284,8 @@ TEST(RegionalFormat, EveryInstalledLocaleMatchesTheLibrarysMoneyPut)
         ASSERT_FALSE(format.isFallback()) << name;
         ASSERT_EQ(format.fractionDigits(), places) << name;
         for (Currency amount : kAmounts) {
-            EXPECT_EQ(format.format(amount), libraryFormat(locale, amount, places))
+            const std::string library = libraryFormat(locale, amount, places, byCode);
+            EXPECT_EQ(format.format(amount), byCode ? tidyBlanks(library) : library)
                 << name << " " << amount.tenThousandths();
             ++compared;
         }
@@ -260,6 +293,9 @@ TEST(RegionalFormat, EveryInstalledLocaleMatchesTheLibrarysMoneyPut)
     // Nearly every installed locale has a currency of its own.
     EXPECT_GT(compared, static_cast<int>(std::size(kAmounts) * (locales.size() - 10)));
 }
+
+INSTANTIATE_TEST_SUITE_P(Namings, EveryInstalledLocale,
+                         testing::Values(quillmoor::CurrencyNaming::Sign, quillmoor::CurrencyNaming::Code));
 
 // Layouts no installed locale has: the grouping rules' corners, decimals
 // beyond the amount's four, signs of several characters, odd patterns.

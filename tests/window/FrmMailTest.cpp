@@ -83,6 +83,7 @@ private slots:
     void aPrinterFailureIsShownAndNothingIsLost();
     void aFullLogStillShowsTheChargeAndSaysItWasNotRecorded();
     void aScreenReaderFindsEveryControlByName();
+    void theCurrencyIsNamedAsTheFontsCanDrawIt();
     void aMissingPrinterModuleIsReportedAsAPrintFailure_data();
     void aMissingPrinterModuleIsReportedAsAPrintFailure();
 
@@ -538,6 +539,20 @@ void FrmMailTest::aScreenReaderFindsEveryControlByName()
     QCOMPARE(accessible("lblShipping")->text(QAccessible::Description), QStringLiteral("$2.00"));
     QTest::keyClick(window_.get(), Qt::Key_Escape);
     QCOMPARE(accessible("lblShipping")->text(QAccessible::Description), QString());
+}
+
+// Run under a font set of its own, with the charge that set must give.
+void FrmMailTest::theCurrencyIsNamedAsTheFontsCanDrawIt()
+{
+    const QString expected = qEnvironmentVariable("QUILLMOOR_EXPECTED_CHARGE");
+    if (expected.isEmpty())
+        QSKIP("needs a font set and QUILLMOOR_EXPECTED_CHARGE: ctest runs it as window.currencyNaming.*");
+    choose(1, 1);
+    QTest::mouseClick(button("cmdRate"), Qt::LeftButton);
+    QCOMPARE(charge(), expected);
+    QTest::mouseClick(button("cmdPrint"), Qt::LeftButton);
+    QCOMPARE(printer_.pages.size(), 1u);
+    QCOMPARE(QString::fromStdString(printer_.pages[0].at(6)), QStringLiteral("line:<=   3 lb|B|") + expected);
 }
 
 void FrmMailTest::aMissingPrinterModuleIsReportedAsAPrintFailure_data()
