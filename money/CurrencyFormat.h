@@ -18,17 +18,15 @@ enum class CurrencyNaming {
     Code,
 };
 
-// One locale's currency format, read once from its moneypunct facet and laid
-// out here as money_put would, so that formatting builds no locale, stream
-// or wide string: the returned string is the only allocation. Nothing
+// One locale's currency format, laid out by the library's money_put. Nothing
 // changes after construction, so one object may serve several threads.
 class MoneyFormat {
 public:
     // An unknown or broken name, or a locale without a currency format
     // (C, POSIX), gives the plain fallback: two decimals, ".", no symbol.
     explicit MoneyFormat(const std::string &localeName, CurrencyNaming naming = CurrencyNaming::Sign);
-    // The locale's moneypunct<wchar_t, false>, or <wchar_t, true> for its code,
-    // read now; the locale is not kept.
+    // Keeps the locale; its moneypunct<wchar_t, false>, or <wchar_t, true>
+    // for the code, says how amounts look.
     explicit MoneyFormat(const std::locale &locale, CurrencyNaming naming = CurrencyNaming::Sign);
 
     // UTF-8 text, never empty.
@@ -42,30 +40,15 @@ private:
     template <bool International>
     void read(const std::moneypunct<wchar_t, International> &punct);
 
-    // money_put writes a sign's first character where the pattern puts the
-    // sign and the rest after everything else, as in "(1.58 $)".
-    struct Sign {
-        std::string first;
-        std::string rest;
-    };
-
-    // The plain fallback's layout until a locale with a currency replaces it.
+    std::locale locale_;
     std::string symbol_;
-    Sign positive_;
-    Sign negative_{"-", ""};
-    std::string decimalPoint_ = ".";
-    std::string thousandsSep_;
-    std::string grouping_;
-    std::money_base::pattern positiveFormat_{
-        {std::money_base::sign, std::money_base::symbol, std::money_base::value, std::money_base::none}};
-    std::money_base::pattern negativeFormat_ = positiveFormat_;
     int fracDigits_ = 2;
+    bool international_ = false;
     bool fallback_ = true;
-    bool tidyBlanks_ = false;
 };
 
-// The amount in the user's regional currency format; the settings are read
-// on first use in each thread and kept.
+// The amount in the user's regional currency format. The settings are read
+// once, on first use, and kept for the whole run.
 std::string formatCurrency(Currency amount);
 
 // The sign formatCurrency shows with CurrencyNaming::Sign, so that the window

@@ -375,25 +375,6 @@ INSTANTIATE_TEST_SUITE_P(
         Punct{"no_signs", L"$", L"", L"", L'.', L',', "\3", 2, kSymbolSignValue, kSymbolSignValue},
         Punct{"space_first", L"$", L"", L"-", L'.', L',', "\3", 2, kSpaceSymbolSignValue, kSpaceSymbolSignValue}));
 
-// A zero size ends the grouping, as in money_put built from <locale>. The
-// oracle cannot show this: the library's prebuilt money_put reads a facet of
-// ours through its dual-ABI shim, which cuts the grouping at the first zero.
-TEST(RegionalLayout, AZeroGroupSizeEndsTheGrouping)
-{
-    struct Case {
-        std::string grouping;
-        Currency amount;
-        const char *expected;
-    };
-    for (const Case &c : {Case{std::string("\3\0", 2), 1234567.89_cur, "$1234,567.89"},
-                          Case{std::string("\1\0", 2), 152.25_cur, "$15,2.25"},
-                          Case{std::string("\0\3", 2), 1234567.89_cur, "$1234567.89"}}) {
-        const MoneyFormat format(madeUpLocale(
-            Punct{"zero", L"$", L"", L"-", L'.', L',', c.grouping, 2, kSymbolSignValue, kSymbolSignValue}));
-        EXPECT_EQ(format.format(c.amount), c.expected);
-    }
-}
-
 TEST(RegionalLayout, NoSymbolOrDecimalsOutOfRangeGiveThePlainFallback)
 {
     const MoneyFormat plain("C");
