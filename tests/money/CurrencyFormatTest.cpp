@@ -239,7 +239,7 @@ std::string libraryFormat(const std::locale &locale, Currency amount, int places
 
 // The library's international text with its doubled, leading and trailing
 // blanks taken out, as the format by code shows it.
-std::string tidyBlanks(std::string text)
+std::string tidyBlanks(const std::string &text)
 {
     std::string tidy;
     for (char c : text)
