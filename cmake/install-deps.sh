@@ -8,7 +8,7 @@ xvfb xauth xdotool x11-utils imagemagick
 cups-daemon cups-client poppler-utils
 fonts-liberation fonts-dejavu-core locales-all
 clang-format clang-tidy cppcheck
-desktop-file-utils appstream libxml2-utils librsvg2-bin dpkg-dev file"
+desktop-file-utils appstream libxml2-utils librsvg2-bin dpkg-dev file lintian"
 
 missing=""
 for p in $packages; do
