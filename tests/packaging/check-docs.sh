@@ -50,9 +50,10 @@ fi
 if [ -f "$changelog" ]; then
     gzip -dc "$changelog" >"$tmp/changelog"
     for field in Source:"$package" Version:"$version"; do
-        value=$(dpkg-parsechangelog -l "$tmp/changelog" -S "${field%%:*}" 2>"$tmp/parse")
-        [ "$value" = "${field#*:}" ] || fail "the changelog's ${field%%:*} is '$value', not '${field#*:}' $(cat "$tmp/parse")"
+        value=$(dpkg-parsechangelog -l "$tmp/changelog" -S "${field%%:*}" 2>>"$tmp/parse")
+        [ "$value" = "${field#*:}" ] || fail "the changelog's ${field%%:*} is '$value', not '${field#*:}'"
     done
+    [ ! -s "$tmp/parse" ] || fail "dpkg-parsechangelog warns: $(sort -u "$tmp/parse")"
 fi
 
 finish
