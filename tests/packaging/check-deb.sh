@@ -87,14 +87,11 @@ bash "$here/check-elf.sh" "$tmp/unpacked/usr/bin/$program" \
 dpkg-deb --ctrl-tarfile "$deb" | tar -t | sed 's|^\./||; /^$/d' | sort | tr '\n' ' ' >"$tmp/control-members"
 [ "$(cat "$tmp/control-members")" = "control md5sums " ] ||
     fail "the control archive holds more than control and md5sums: $(cat "$tmp/control-members")"
-# lintian keeps nothing between runs; HOME and TMPDIR keep it inside this test.
-mkdir -p "$tmp/home"
-HOME=$tmp/home TMPDIR=$tmp lintian --display-info "$deb" >"$tmp/lintian" 2>"$tmp/lintian.err"
-status=$?
-grep -E '^[EWI]: ' "$tmp/lintian" >"$tmp/tags"
-[ "$status" -eq 0 ] && [ ! -s "$tmp/tags" ] || fail "lintian (exit $status) reports:
-$(cat "$tmp/lintian" "$tmp/lintian.err")"
-[ -s "$tmp/tags" ] || echo "lintian reports no error, warning or informational tag"
+if bash "$here/check-lintian.sh" "$deb" >"$tmp/lintian.log" 2>&1; then
+    echo "lintian reports no error, warning or informational tag"
+else
+    fail "$(cat "$tmp/lintian.log")"
+fi
 
 # Install into the scratch root. The copy leaves out any entry of this package
 # on the machine, which is someone's own and must not be touched.

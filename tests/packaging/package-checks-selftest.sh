@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The documentation and binary checks pass on good input and fail on input
+# The documentation, binary and lintian checks pass on good input and fail on input
 # with one fault each, so a check that cannot fail is caught.
 #   package-checks-selftest.sh SOURCE_DIR PACKAGE PROGRAM_NAME VERSION CXX
 set -uo pipefail
@@ -55,6 +55,7 @@ docs() {
 docs "" page ""
 docs "no CUPS_SERVER in ENVIRONMENT" page '/^\.B CUPS_SERVER$/d'
 docs "no LC_MONETARY in ENVIRONMENT" page 's/LC_MONETARY ", " //'
+# shellcheck disable=SC2016 # sed's own $, the last line
 docs "an undefined macro" page '$a .FOO bar'
 docs "an option in SYNOPSIS" page '/^\.B quillmoor-shipping-rates$/{n;s/^\.SH DESCRIPTION/.RB [ \\-h ]\n&/}'
 docs "OPTIONS not saying there are none" page 's/takes no options and no arguments/takes one file name/'
@@ -100,6 +101,20 @@ elf "a program without RELRO" "-pie -Wl,-z,norelro -Wl,-z,now" "$hardened"
 elf "a program that is not position-independent" "-no-pie $hardened" "$hardened"
 elf "binaries not stripped" "-pie $hardened" "$hardened" ""
 elf "binaries keeping .comment" "-pie $hardened" "$hardened" "--strip-all"
+
+# A package that lacks what Debian requires of every package.
+n=$((n + 1))
+mkdir -p "$tmp/$n/DEBIAN" "$tmp/$n/usr/bin"
+printf '#!/bin/sh\n' >"$tmp/$n/usr/bin/$program"
+chmod 755 "$tmp/$n/usr/bin/$program"
+printf '%s\n' "Package: $package" "Version: $version" "Architecture: all" \
+    "Maintainer: Quillmoor <dev@quillmoor.example>" "Description: fixture" >"$tmp/$n/DEBIAN/control"
+if dpkg-deb --root-owner-group --build "$tmp/$n" "$tmp/$n.deb" >/dev/null; then
+    expect "bash '$here/check-lintian.sh' '$tmp/$n.deb'" "a package without copyright, changelog or manual page"
+else
+    echo "FAIL: could not build the lintian fixture" >&2
+    failures=$((failures + 1))
+fi
 
 if [ "$failures" -ne 0 ]; then
     echo "$failures self-check(s) failed" >&2
