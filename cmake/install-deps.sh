@@ -10,7 +10,7 @@ xvfb xauth xdotool x11-utils imagemagick
 cups-daemon cups-client poppler-utils qpdf
 fonts-dejavu-core fonts-ipafont-gothic fontconfig locales-all
 clang-format clang-tidy cppcheck
-desktop-file-utils appstream libxml2-utils librsvg2-bin dpkg-dev file"
+desktop-file-utils appstream libxml2-utils librsvg2-bin dpkg-dev file lintian"
 
 case ${1:-all} in
 run) packages=$run_packages ;;

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# Builds the Debian package, checks its control fields and contents, installs
-# it, starts the installed program on a private X server, ends it with Alt+X,
-# and removes the package again.
+# Builds the Debian package, checks its control fields, contents, binaries,
+# documentation and lintian's verdict, installs it with dpkg into a scratch
+# root of its own, starts and prints from the installed program, and purges it
+# again. The machine's package database and /usr are never written: dpkg runs
+# with --root on a copy of the machine's database, so the Depends are checked
+# against what is installed here while no trigger of the machine's runs.
 #   check-deb.sh SOURCE_DIR BUILD_DIR VERSION EXPECTED_FILES PROGRAM_NAME
-# As root it installs with dpkg -i and removes with dpkg -r, even on failure;
-# otherwise, or when the package is already installed (someone's own copy,
-# which it must not touch), it unpacks into a scratch root with dpkg -x.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=tests/packaging/common.sh
@@ -17,16 +17,23 @@ src=$1 build=$2 version=$3 expected=$4 program=$5
 package=quillmoor-shipping-rates
 id=$(app_id_from "$src/app/main.cpp")
 tmp=$(mktemp -d)
-installed_by_us=""
 cleanup() {
     x_stop
-    if [ -n "$installed_by_us" ]; then
-        dpkg --purge "$package" >"$tmp/purge.log" 2>&1 || { cat "$tmp/purge.log" >&2; echo "could not remove $package" >&2; }
-    fi
     rm -rf "$tmp"
 }
 trap cleanup EXIT
 trap 'exit 143' TERM INT HUP
+
+# What this test could change on the machine if it went wrong: the package's
+# entry and files in the machine's database, and the package's files in /usr.
+machine_state() {
+    dpkg-query -W -f='${db:Status-Abbrev} ${Version}\n' "$package" 2>&1
+    (cd /var/lib/dpkg/info && ls -l --time-style=+%s -- "$package".* "$package":* 2>/dev/null)
+    while read -r f; do
+        [ ! -e "/usr/$f" ] || md5sum "/usr/$f"
+    done <"$expected"
+}
+machine_state >"$tmp/machine.before"
 
 deb=$(bash "$src/packaging/build-deb.sh" "$build" "$tmp/out") || { echo "FAIL: build-deb.sh failed" >&2; exit 1; }
 [ "$(printf '%s\n' "$deb" | wc -l)" -eq 1 ] && [ -f "$deb" ] || { echo "FAIL: build-deb.sh printed '$deb', not one package" >&2; exit 1; }
@@ -61,7 +68,7 @@ awk '$1 ~ /^-/ { print $6 }' "$tmp/contents" | sed 's|^\./usr/||' | sort >"$tmp/
 sort "$expected" >"$tmp/expected"
 diff -u "$tmp/expected" "$tmp/files" >"$tmp/diff" || fail "package files differ from $expected:
 $(cat "$tmp/diff")"
-awk '$2 != "root/root" || $6 !~ /^\.\/usr\// { print }' "$tmp/contents" >"$tmp/odd"
+awk '$2 != "root/root" || ($6 != "./" && $6 !~ /^\.\/usr\//) { print }' "$tmp/contents" >"$tmp/odd"
 [ ! -s "$tmp/odd" ] || fail "entries not owned by root or outside /usr:
 $(cat "$tmp/odd")"
 awk -v bin="./usr/bin/$program" '
@@ -71,43 +78,52 @@ awk -v bin="./usr/bin/$program" '
 [ ! -s "$tmp/modes" ] || fail "unexpected modes:
 $(cat "$tmp/modes")"
 dpkg-deb -x "$deb" "$tmp/unpacked" || fail "dpkg-deb -x failed"
-case $(file -b "$tmp/unpacked/usr/bin/$program") in
-*"not stripped"*) fail "the packaged program is not stripped" ;;
-ELF*", stripped"*) ;;
-*) fail "the packaged program is not a stripped ELF program: $(file -b "$tmp/unpacked/usr/bin/$program")" ;;
-esac
 
-# Install.
-state=$(dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null || true)
-if [ "$(id -u)" -eq 0 ] && { [ -z "$state" ] || [ "$state" = not-installed ]; }; then
-    mode=dpkg
-    root=""
-    installed_by_us=1
-    if ! dpkg -i "$deb" >"$tmp/install.log" 2>&1; then
-        cat "$tmp/install.log" >&2
-        echo "FAIL: dpkg -i failed" >&2
-        exit 1
-    fi
-    state=$(dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null)
-    [ "$state" = installed ] || fail "after dpkg -i the package is '$state'"
-    dpkg -L "$package" >"$tmp/listed"
-    while read -r f; do
-        grep -qx "/usr/$f" "$tmp/listed" || fail "dpkg -L lacks /usr/$f"
-    done <"$expected"
-    echo "installed with dpkg -i"
+# Documentation, binaries and lintian, on the package's own files.
+bash "$here/check-docs.sh" "$tmp/unpacked/usr/share" "$package" "$program" "$version" >"$tmp/docs.log" 2>&1 ||
+    fail "documentation: $(cat "$tmp/docs.log")"
+bash "$here/check-elf.sh" "$tmp/unpacked/usr/bin/$program" \
+    "$tmp/unpacked/usr/lib/$package/quillmoor-printer.so" >"$tmp/elf.log" 2>&1 || fail "binaries: $(cat "$tmp/elf.log")"
+dpkg-deb --ctrl-tarfile "$deb" | tar -t | sed 's|^\./||; /^$/d' | sort | tr '\n' ' ' >"$tmp/control-members"
+[ "$(cat "$tmp/control-members")" = "control md5sums " ] ||
+    fail "the control archive holds more than control and md5sums: $(cat "$tmp/control-members")"
+if bash "$here/check-lintian.sh" "$deb" >"$tmp/lintian.log" 2>&1; then
+    echo "lintian reports no error, warning or informational tag"
 else
-    mode=unpack
-    root=$tmp/root
-    dpkg -x "$deb" "$root" || { echo "FAIL: dpkg -x failed" >&2; exit 1; }
-    if [ "$(id -u)" -eq 0 ]; then
-        echo "$package is already '$state' here; unpacked into a scratch root instead"
-    else
-        echo "not root: unpacked into a scratch root instead"
-    fi
+    fail "$(cat "$tmp/lintian.log")"
 fi
+
+# Install into the scratch root. The copy leaves out any entry of this package
+# on the machine, which is someone's own and must not be touched.
+root=$tmp/root
+admin=$root/var/lib/dpkg
+mkdir -p "$admin/info" "$admin/updates" "$admin/triggers"
+awk -v RS= -v ORS='\n\n' -v own="Package: $package" '
+    { split($0, line, "\n") } line[1] != own' /var/lib/dpkg/status >"$admin/status"
+find /var/lib/dpkg/info -maxdepth 1 -name '*.list' ! -name "$package.list" ! -name "$package:*.list" \
+    -exec cp -t "$admin/info" {} +
+touch "$admin/available"
+force=()
+[ "$(id -u)" -eq 0 ] || force=(--force-not-root)
+# --path-include undoes a path-exclude in the machine's dpkg.cfg.d (slim images drop man pages).
+scratch_dpkg() {
+    dpkg --root="$root" --log="$tmp/dpkg.log" --path-include='*' "${force[@]}" "$@"
+}
+scratch_state() {
+    dpkg-query --admindir="$admin" -W -f='${db:Status-Status}' "$package" 2>/dev/null || true
+}
+if ! scratch_dpkg --install "$deb" >"$tmp/install.log" 2>&1; then
+    cat "$tmp/install.log" >&2
+    echo "FAIL: dpkg --install into the scratch root failed" >&2
+    exit 1
+fi
+[ "$(scratch_state)" = installed ] || fail "after dpkg --install the package is '$(scratch_state)'"
+dpkg-query --admindir="$admin" -L "$package" >"$tmp/listed"
 while read -r f; do
+    grep -qx "/usr/$f" "$tmp/listed" || fail "dpkg -L lacks /usr/$f"
     [ -e "$root/usr/$f" ] || fail "/usr/$f is not installed"
 done <"$expected"
+echo "installed with dpkg --root"
 
 desktop=$root/usr/share/applications/$id.desktop
 exec_line=$(desktop_value "$desktop" Exec)
@@ -151,21 +167,21 @@ else
     fail "the installed program did not print its summary"
 fi
 
-# Remove.
-if [ "$mode" = dpkg ]; then
-    if dpkg -r "$package" >"$tmp/remove.log" 2>&1; then
-        installed_by_us=""
-    else
-        cat "$tmp/remove.log" >&2
-        fail "dpkg -r failed"
-    fi
-    state=$(dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null || true)
-    [ -z "$state" ] || [ "$state" = not-installed ] || fail "after dpkg -r the package is '$state'"
-    while read -r f; do
-        [ ! -e "/usr/$f" ] || fail "/usr/$f is left after dpkg -r"
-    done <"$expected"
-    [ ! -e "/usr/share/doc/$package" ] || fail "/usr/share/doc/$package is left after dpkg -r"
-    echo "removed with dpkg -r"
+# Purge: nothing of the package is left in the scratch root or its database.
+if scratch_dpkg --purge "$package" >"$tmp/remove.log" 2>&1; then
+    [ -z "$(scratch_state)" ] || [ "$(scratch_state)" = not-installed ] || fail "after dpkg --purge the package is '$(scratch_state)'"
+    find "$admin/info" -maxdepth 1 \( -name "$package.*" -o -name "$package:*" \) >"$tmp/info-left"
+    [ ! -s "$tmp/info-left" ] || fail "dpkg --purge left $(tr '\n' ' ' <"$tmp/info-left")"
+    (cd "$root" && find . -mindepth 1 -path ./var -prune -o -print) >"$tmp/left"
+    [ ! -s "$tmp/left" ] || fail "dpkg --purge left files: $(tr '\n' ' ' <"$tmp/left")"
+    echo "purged with dpkg --root"
+else
+    cat "$tmp/remove.log" >&2
+    fail "dpkg --purge failed"
 fi
+
+machine_state >"$tmp/machine.after"
+diff -u "$tmp/machine.before" "$tmp/machine.after" >"$tmp/machine.diff" ||
+    fail "the machine's package database or /usr changed: $(cat "$tmp/machine.diff")"
 
 finish

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # `cmake --install` honours the prefix and DESTDIR, installs exactly the listed
 # files, and the installed tree validates as a whole.
-#   check-install.sh CMAKE BUILD_DIR EXPECTED_FILES PROGRAM_NAME
+#   check-install.sh CMAKE BUILD_DIR EXPECTED_FILES PROGRAM_NAME VERSION
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=tests/packaging/common.sh
 . "$here/common.sh"
-cmake=$1 build=$2 expected=$3 program=$4
+cmake=$1 build=$2 expected=$3 program=$4 version=$5
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
@@ -25,6 +25,9 @@ $(cat "$tmp/diff")"
 root=$tmp/dest$prefix
 [ -x "$root/bin/$program" ] || fail "bin/$program is not executable"
 case $(file -b "$root/bin/$program") in ELF*) ;; *) fail "bin/$program is not an ELF program" ;; esac
+
+bash "$here/check-docs.sh" "$root/share" quillmoor-shipping-rates "$program" "$version" >"$tmp/docs.log" 2>&1 ||
+    fail "documentation: $(cat "$tmp/docs.log")"
 
 appstreamcli validate-tree --no-net --pedantic --explain "$tmp/dest$prefix" >"$tmp/report" 2>&1
 status=$?

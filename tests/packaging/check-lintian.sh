@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# lintian finds no error, warning or informational tag in the package.
+#   check-lintian.sh DEB
+set -uo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=tests/packaging/common.sh
+. "$here/common.sh"
+deb=$1
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+
+# lintian keeps nothing between runs; HOME and TMPDIR keep it inside this check.
+mkdir -p "$tmp/home"
+HOME=$tmp/home TMPDIR=$tmp lintian --display-info "$deb" >"$tmp/report" 2>"$tmp/errors"
+status=$?
+grep -E '^[EWI]: ' "$tmp/report" >"$tmp/tags"
+[ "$status" -eq 0 ] && [ ! -s "$tmp/tags" ] || fail "lintian (exit $status) reports:
+$(cat "$tmp/report" "$tmp/errors")"
+
+finish
