@@ -3,3 +3,6 @@
 include(CheckPIESupported)
 check_pie_supported()
 add_link_options(LINKER:-z,relro LINKER:-z,now)
+# Checked string and memory functions where the optimiser can see the sizes;
+# without optimisation glibc would only warn.
+add_compile_definitions($<$<NOT:$<CONFIG:Debug>>:_FORTIFY_SOURCE=2>)
