@@ -48,6 +48,11 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [[ $(field Maintainer) =~ ^[^\<]+\ \<[^@\>\ ]+@[^\>\ ]+\>$ ]] || fail "Maintainer '$(field Maintainer)' is not 'Name <address>'"
 [ -n "$(field Description)" ] || fail "no Description"
 case $(field Homepage) in https://*) ;; *) fail "no https Homepage" ;; esac
+# The fonts that draw the currency signs, a CJK one among them.
+recommends=$(field Recommends)
+for need in fonts-dejavu-core fonts-noto-core "fonts-noto-cjk | fonts-ipafont-gothic"; do
+    case ", $recommends," in *", $need,"*) ;; *) fail "Recommends lacks $need" ;; esac
+done
 depends=$(field Depends)
 echo "Depends: $depends"
 # Package names alone, without versions; alternatives count as names too.
