@@ -3,7 +3,8 @@
 // FrmMail: the program's one window. Owns its controls, the rate table and
 //   the shipment log for the whole run and binds the buttons to the commands.
 // WidgetView: the MainView the commands see, over the window's controls.
-// ListBox: a single-selection list whose first navigation key selects.
+// ListBox: a single-selection list whose first navigation key selects and
+//   whose mouse chooses but never withdraws.
 // CommandButton: a push button whose access key clicks it at once.
 
 #include "MainView.h"
@@ -32,6 +33,8 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    [[nodiscard]] QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &index,
+                                                                       const QEvent *event) const override;
 
 private:
     // The row a navigation key should select when nothing is selected, or -1.
