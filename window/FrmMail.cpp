@@ -260,6 +260,17 @@ void FrmMail::load()
     cmdRate->setFocus();
 }
 
+void FrmMail::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // A click on this window behind an open box activates it (Qt on X does
+    // so itself, window managers too); keys would then reach neither window.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        if (QWidget *box = QApplication::activeModalWidget(); box && box != this)
+            box->activateWindow();
+    }
+}
+
 void FrmMail::cmdRateClick() { findRate(log_, rates_, *view_); }
 
 void FrmMail::cmdClearClick() { clearSelection(*view_); }

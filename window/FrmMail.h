@@ -1,7 +1,8 @@
 #pragma once
 
 // FrmMail: the program's one window. Owns its controls, the rate table and
-//   the shipment log for the whole run and binds the buttons to the commands.
+//   the shipment log for the whole run and binds the buttons to the commands;
+//   while a box is open it hands any activation on to the box.
 // WidgetView: the MainView the commands see, over the window's controls.
 // ListBox: a single-selection list whose first navigation key selects and
 //   whose mouse chooses but never withdraws.
@@ -85,6 +86,9 @@ public:
     ~FrmMail() override;
 
     [[nodiscard]] const ShipmentLog &shipmentLog() const { return log_; }
+
+protected:
+    void changeEvent(QEvent *event) override;
 
 private:
     void createControls();

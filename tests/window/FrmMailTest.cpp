@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStyleOptionButton>
@@ -53,15 +54,42 @@ struct PrinterSpy {
 
 const QString kMissingPrompt = QStringLiteral("Please select the weight and zone.");
 
+// Runs an action on each message box once the box's own event loop runs.
+class OnMessageBox : public QObject {
+public:
+    explicit OnMessageBox(std::function<void(QMessageBox *)> action) : action_(std::move(action))
+    {
+        QApplication::instance()->installEventFilter(this);
+    }
+    ~OnMessageBox() override { QApplication::instance()->removeEventFilter(this); }
+    OnMessageBox(const OnMessageBox &) = delete;
+    OnMessageBox &operator=(const OnMessageBox &) = delete;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (auto *box = qobject_cast<QMessageBox *>(watched); box && event->type() == QEvent::Show)
+            QMetaObject::invokeMethod(
+                box, [this, box] { action_(box); }, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    std::function<void(QMessageBox *)> action_;
+};
+
 // Where a mouse gesture in a list ends: on an item, or in the blank strip
 // below the last one.
 enum class Spot { ChosenItem, FirstItem, JustBelowLastItem, StripBottom, StripRightEnd };
 enum class Gesture { Click, DoubleClick, DragFromChosenItem };
+// The box the program opens itself, or one the test opens with that modality.
+enum class Box { Program, WindowModal, ApplicationModal };
 
 } // namespace
 
 Q_DECLARE_METATYPE(Spot)
 Q_DECLARE_METATYPE(Gesture)
+Q_DECLARE_METATYPE(Box)
 
 namespace {
 
@@ -96,6 +124,8 @@ private slots:
     void aFullLogStillShowsTheChargeAndSaysItWasNotRecorded();
     void aScreenReaderFindsEveryControlByName();
     void aMissingPrinterModuleIsReportedAsAPrintFailure();
+    void anOpenBoxKeepsTheKeysWhenTheWindowBehindIsActivated_data();
+    void anOpenBoxKeepsTheKeysWhenTheWindowBehindIsActivated();
 
 private:
     template <typename T>
@@ -114,6 +144,7 @@ private:
     void choose(int weight, int zone);
     void showWindow();
     int runUntilTheProgramEnds(const std::function<void()> &action);
+    void activateTheWindowBehindAndAnswer(QMessageBox *box, Qt::Key key);
 
     PrinterSpy printer_;
     std::unique_ptr<FrmMail> window_;
@@ -664,6 +695,60 @@ void FrmMailTest::aMissingPrinterModuleIsReportedAsAPrintFailure()
     QVERIFY2(answerer.seen[0].text.contains(QStringLiteral("Printing support could not be loaded")),
              qPrintable(answerer.seen[0].text));
     QCOMPARE(window_->shipmentLog().count(), 1);
+}
+
+void FrmMailTest::activateTheWindowBehindAndAnswer(QMessageBox *box, Qt::Key key)
+{
+    // A box left open would keep its event loop, and the test, waiting.
+    const auto closeAnyway = qScopeGuard([box] {
+        if (box->isVisible())
+            box->done(0);
+    });
+    QTRY_COMPARE(QGuiApplication::focusWindow(), box->windowHandle());
+    QSignalSpy focusMoves(qApp, &QGuiApplication::focusWindowChanged);
+    // What Qt on X does with a click on the window, and a window manager too.
+    window_->activateWindow();
+    QTRY_VERIFY(!focusMoves.isEmpty());
+    QCOMPARE(focusMoves.first().first().value<QWindow *>(), window_->windowHandle());
+    QTRY_COMPARE(QGuiApplication::focusWindow(), box->windowHandle());
+    // Sent to the window with the keyboard focus, as the platform sends keys.
+    QTest::keyClick(QGuiApplication::focusWindow(), key);
+    QVERIFY2(!box->isVisible(), "the key did not close the box");
+}
+
+void FrmMailTest::anOpenBoxKeepsTheKeysWhenTheWindowBehindIsActivated_data()
+{
+    QTest::addColumn<Box>("box");
+    QTest::addColumn<Qt::Key>("key");
+    for (auto [name, box] : {std::pair{"the program's box", Box::Program},
+                             {"window-modal box", Box::WindowModal},
+                             {"application-modal box", Box::ApplicationModal}}) {
+        QTest::addRow("%s, Enter", name) << box << Qt::Key_Return;
+        QTest::addRow("%s, Esc", name) << box << Qt::Key_Escape;
+    }
+}
+
+void FrmMailTest::anOpenBoxKeepsTheKeysWhenTheWindowBehindIsActivated()
+{
+    QFETCH(Box, box);
+    QFETCH(Qt::Key, key);
+    if (box != Box::Program) {
+        QMessageBox other(QMessageBox::NoIcon, QStringLiteral("Other"), QStringLiteral("Other box"), QMessageBox::Ok,
+                          window_.get());
+        other.setWindowModality(box == Box::WindowModal ? Qt::WindowModal : Qt::ApplicationModal);
+        other.show();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        activateTheWindowBehindAndAnswer(&other, key);
+        return;
+    }
+    int answered = 0;
+    const OnMessageBox answer([this, key, &answered](QMessageBox *missing) {
+        activateTheWindowBehindAndAnswer(missing, key);
+        ++answered;
+    });
+    QTest::keyClick(window_.get(), Qt::Key_Return);
+    QCOMPARE(answered, 1);
+    QCOMPARE(window_->shipmentLog().count(), 0);
 }
 
 QTEST_MAIN(FrmMailTest)
