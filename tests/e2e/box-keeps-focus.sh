@@ -81,13 +81,18 @@ wait_focus() {
     done
 }
 
+# X Y WIDTH HEIGHT of a window, X and Y on the screen.
+geometry() {
+    xdotool getwindowgeometry --shell "$1" | awk -F= '$1 == "X" || $1 == "Y" || $1 == "WIDTH" || $1 == "HEIGHT" { printf "%s ", $2 }'
+}
+
 # Points in the main window, from its top-left corner: the Exit and Print
 # Summary buttons, the frame below the lists, both top corners.
 points=("312 204" "312 172" "40 152" "6 6" "362 12")
 
 # click_behind SESSION KEY: opens the box, clicks each point, closes the box with KEY.
 click_behind() {
-    local session=$1 key=$2 what mark box bx by bw bh x y
+    local session=$1 key=$2 what mark box mx my bx by bw bh x y
     what="$session, $key"
     xdotool windowfocus --sync "$X_APP_WINDOW"
     mark=$(log_mark)
@@ -95,9 +100,9 @@ click_behind() {
     box=$(x_wait_window '^Missing Data$' "$X_APP_PID") || fail "$what: no Missing Data box"
     wait_focus "$box" || fail "$what: the box did not get the focus when it opened"
     # The box's rectangle relative to the main window: no point may fall on it.
-    eval "$(xdotool getwindowgeometry --shell "$X_APP_WINDOW" | sed 's/^/main_/')"
-    eval "$(xdotool getwindowgeometry --shell "$box" | sed 's/^/box_/')"
-    bx=$((box_X - main_X)) by=$((box_Y - main_Y)) bw=$box_WIDTH bh=$box_HEIGHT
+    read -r mx my _ _ <<<"$(geometry "$X_APP_WINDOW")"
+    read -r bx by bw bh <<<"$(geometry "$box")"
+    bx=$((bx - mx)) by=$((by - my))
     for point in "${points[@]}"; do
         read -r x y <<<"$point"
         if [ "$x" -ge "$bx" ] && [ "$x" -lt $((bx + bw)) ] && [ "$y" -ge "$by" ] && [ "$y" -lt $((by + bh)) ]; then
