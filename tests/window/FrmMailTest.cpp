@@ -91,10 +91,6 @@ Q_DECLARE_METATYPE(Spot)
 Q_DECLARE_METATYPE(Gesture)
 Q_DECLARE_METATYPE(Box)
 
-namespace {
-
-} // namespace
-
 class FrmMailTest : public QObject {
     Q_OBJECT
 
