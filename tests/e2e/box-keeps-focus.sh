@@ -87,8 +87,15 @@ geometry() {
 }
 
 # Points in the main window, from its top-left corner: the Exit and Print
-# Summary buttons, the frame below the lists, both top corners.
+# Summary buttons, the frame below the lists, both top corners. Under a window
+# manager also its title bar, where only the manager handles the click.
 points=("312 204" "312 172" "40 152" "6 6" "362 12")
+title_bar_point() {
+    local top
+    top=$(xprop -id "$X_APP_WINDOW" _NET_FRAME_EXTENTS | sed -n 's/.*= *[0-9]*, *[0-9]*, *\([0-9]*\),.*/\1/p')
+    [ -n "$top" ] && [ "$top" -gt 2 ] || return 1
+    echo "100 $((-top / 2))"
+}
 
 # click_behind SESSION KEY: opens the box, clicks each point, closes the box with KEY.
 click_behind() {
@@ -103,7 +110,12 @@ click_behind() {
     read -r mx my _ _ <<<"$(geometry "$X_APP_WINDOW")"
     read -r bx by bw bh <<<"$(geometry "$box")"
     bx=$((bx - mx)) by=$((by - my))
-    for point in "${points[@]}"; do
+    local at=("${points[@]}") title
+    if [ -n "$wm_pid" ]; then
+        title=$(title_bar_point) || fail "$what: no title bar above the window"
+        at+=("$title")
+    fi
+    for point in "${at[@]}"; do
         read -r x y <<<"$point"
         if [ "$x" -ge "$bx" ] && [ "$x" -lt $((bx + bw)) ] && [ "$y" -ge "$by" ] && [ "$y" -lt $((by + bh)) ]; then
             fail "$what: point $x,$y lies on the box (${bw}x$bh at $bx,$by); the test needs other points"
