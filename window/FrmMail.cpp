@@ -263,8 +263,9 @@ void FrmMail::load()
 void FrmMail::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
-    // A click on this window behind an open box activates it (Qt on X does
-    // so itself, window managers too); keys would then reach neither window.
+    // A click on this window behind an open box activates it: Qt on X sets
+    // the input focus on every press, window manager or not. Keys would then
+    // reach neither window.
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
         if (QWidget *box = QApplication::activeModalWidget(); box && box != this)
             box->activateWindow();

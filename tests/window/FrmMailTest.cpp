@@ -702,7 +702,7 @@ void FrmMailTest::activateTheWindowBehindAndAnswer(QMessageBox *box, Qt::Key key
     });
     QTRY_COMPARE(QGuiApplication::focusWindow(), box->windowHandle());
     QSignalSpy focusMoves(qApp, &QGuiApplication::focusWindowChanged);
-    // What Qt on X does with a click on the window, and a window manager too.
+    // What Qt on X does on a mouse press in the window.
     window_->activateWindow();
     QTRY_VERIFY(!focusMoves.isEmpty());
     QCOMPARE(focusMoves.first().first().value<QWindow *>(), window_->windowHandle());
