@@ -6,8 +6,8 @@ set -eu
 
 run_packages="cmake ninja-build g++ make pkg-config qt6-base-dev libcups2-dev fonts-liberation"
 test_packages="libgtest-dev libgmock-dev googletest libbenchmark-dev
-xvfb xauth xdotool x11-utils imagemagick
-cups-daemon cups-client poppler-utils qpdf
+xvfb xauth xdotool x11-utils imagemagick openbox
+cups-daemon cups-client poppler-utils qpdf python3
 fonts-dejavu-core fonts-ipafont-gothic fontconfig locales-all
 clang-format clang-tidy cppcheck
 desktop-file-utils appstream libxml2-utils librsvg2-bin dpkg-dev file lintian"

@@ -90,9 +90,18 @@ void ListBox::keyPressEvent(QKeyEvent *event)
     }
     QListWidget::keyPressEvent(event);
     // Home on the first item or End on the last does not move the cursor, so
-    // Qt would select nothing there: on entering the list, or after Ctrl+click.
+    // Qt would select nothing there: on entering the list, or after Ctrl+Space.
     if (selectedIndex() == -1 && isNavigationKey(event) && currentIndex().isValid())
         selectionModel()->select(currentIndex(), QItemSelectionModel::ClearAndSelect);
+}
+
+QItemSelectionModel::SelectionFlags ListBox::selectionCommand(const QModelIndex &index, const QEvent *event) const
+{
+    // Qt clears on a press or release off the items and deselects on a
+    // Ctrl+click; the classic list box keeps its choice under the mouse.
+    if (event && event->isPointerEvent() && (!index.isValid() || selectionModel()->isSelected(index)))
+        return QItemSelectionModel::NoUpdate;
+    return QListWidget::selectionCommand(index, event);
 }
 
 bool ListBox::isNavigationKey(const QKeyEvent *event)
@@ -262,6 +271,18 @@ void FrmMail::load()
 {
     rates_.loadRates();
     cmdRate->setFocus();
+}
+
+void FrmMail::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // A click on this window behind an open box activates it: Qt on X sets
+    // the input focus on every press, window manager or not. Keys would then
+    // reach neither window.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        if (QWidget *box = QApplication::activeModalWidget(); box && box != this)
+            box->activateWindow();
+    }
 }
 
 void FrmMail::cmdRateClick() { findRate(log_, rates_, *view_); }

@@ -1,9 +1,11 @@
 #pragma once
 
 // FrmMail: the program's one window. Owns its controls, the rate table and
-//   the shipment log for the whole run and binds the buttons to the commands.
+//   the shipment log for the whole run and binds the buttons to the commands;
+//   while a box is open it hands any activation on to the box.
 // WidgetView: the MainView the commands see, over the window's controls.
-// ListBox: a single-selection list whose first navigation key selects.
+// ListBox: a single-selection list whose first navigation key selects and
+//   whose mouse chooses but never withdraws.
 // CommandButton: a push button whose access key clicks it at once.
 
 #include "MainView.h"
@@ -31,6 +33,8 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    [[nodiscard]] QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &index,
+                                                                       const QEvent *event) const override;
 
 private:
     // The row a navigation key should select when nothing is selected, or -1.
@@ -80,6 +84,9 @@ public:
     ~FrmMail() override;
 
     [[nodiscard]] const ShipmentLog &shipmentLog() const { return log_; }
+
+protected:
+    void changeEvent(QEvent *event) override;
 
 private:
     void createControls();

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStyleOptionButton>
@@ -54,7 +55,42 @@ struct PrinterSpy {
 
 const QString kMissingPrompt = QStringLiteral("Please select the weight and zone.");
 
+// Runs an action on each message box once the box's own event loop runs.
+class OnMessageBox : public QObject {
+public:
+    explicit OnMessageBox(std::function<void(QMessageBox *)> action) : action_(std::move(action))
+    {
+        QApplication::instance()->installEventFilter(this);
+    }
+    ~OnMessageBox() override { QApplication::instance()->removeEventFilter(this); }
+    OnMessageBox(const OnMessageBox &) = delete;
+    OnMessageBox &operator=(const OnMessageBox &) = delete;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (auto *box = qobject_cast<QMessageBox *>(watched); box && event->type() == QEvent::Show)
+            QMetaObject::invokeMethod(
+                box, [this, box] { action_(box); }, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    std::function<void(QMessageBox *)> action_;
+};
+
+// Where a mouse gesture in a list ends: on an item, or in the blank strip
+// below the last one.
+enum class Spot { ChosenItem, FirstItem, JustBelowLastItem, StripBottom, StripRightEnd };
+enum class Gesture { Click, DoubleClick, DragFromChosenItem };
+// The box the program opens itself, or one the test opens with that modality.
+enum class Box { Program, WindowModal, ApplicationModal };
+
 } // namespace
+
+Q_DECLARE_METATYPE(Spot)
+Q_DECLARE_METATYPE(Gesture)
+Q_DECLARE_METATYPE(Box)
 
 class FrmMailTest : public QObject {
     Q_OBJECT
@@ -78,7 +114,8 @@ private slots:
     void closingTheWindowEndsTheProgram();
     void tabFollowsTheSetOrder();
     void listsWorkFromTheKeyboardAlone();
-    void aClickOnASelectedItemWithCtrlWithdrawsIt();
+    void theMouseChoosesButNeverWithdraws_data();
+    void theMouseChoosesButNeverWithdraws();
     void printSummaryPrintsTheLogOrSaysThereIsNothing();
     void aPrinterFailureIsShownAndNothingIsLost();
     void aFullLogStillShowsTheChargeAndSaysItWasNotRecorded();
@@ -86,6 +123,8 @@ private slots:
     void theCurrencyIsNamedAsTheFontsCanDrawIt();
     void aMissingPrinterModuleIsReportedAsAPrintFailure_data();
     void aMissingPrinterModuleIsReportedAsAPrintFailure();
+    void anOpenBoxKeepsTheKeysWhenTheWindowBehindIsActivated_data();
+    void anOpenBoxKeepsTheKeysWhenTheWindowBehindIsActivated();
 
 private:
     template <typename T>
@@ -100,9 +139,11 @@ private:
     QPushButton *button(const char *name) const { return control<QPushButton>(name); }
     QString charge() const { return control<QLabel>("lblShipping")->text(); }
     void clickItem(const char *listName, int row, Qt::KeyboardModifiers modifiers = {});
+    QPoint pointAt(const QListWidget *l, Spot spot, int chosen) const;
     void choose(int weight, int zone);
     void showWindow();
     int runUntilTheProgramEnds(const std::function<void()> &action);
+    void activateTheWindowBehindAndAnswer(QMessageBox *box, Qt::Key key);
 
     PrinterSpy printer_;
     std::unique_ptr<FrmMail> window_;
@@ -418,26 +459,124 @@ void FrmMailTest::listsWorkFromTheKeyboardAlone()
     QTest::keyClick(list("lstZone"), Qt::Key_Space);
     QCOMPARE(selectedRow("lstZone"), 3);
 
-    // Withdrawn with Ctrl+click, the last item comes back with End or Down.
+    // Withdrawn with Ctrl+Space, the last item comes back with End or Down.
     for (const auto key : {Qt::Key_End, Qt::Key_Down}) {
-        clickItem("lstZone", 3, Qt::ControlModifier);
+        QTest::keyClick(list("lstZone"), Qt::Key_Space, Qt::ControlModifier);
         QCOMPARE(selectedRow("lstZone"), -1);
         QTest::keyClick(list("lstZone"), key);
         QCOMPARE(selectedRow("lstZone"), 3);
     }
 }
 
-void FrmMailTest::aClickOnASelectedItemWithCtrlWithdrawsIt()
+QPoint FrmMailTest::pointAt(const QListWidget *l, Spot spot, int chosen) const
 {
-    clickItem("lstZone", 1);
-    QCOMPARE(list("lstZone")->selectedItems().size(), 1);
-    clickItem("lstZone", 1, Qt::ControlModifier);
-    QVERIFY(list("lstZone")->selectedItems().isEmpty());
-    clickItem("lstWeight", 0);
+    const QRect last = l->visualItemRect(l->item(l->count() - 1));
+    const QRect viewport = l->viewport()->rect();
+    switch (spot) {
+    case Spot::ChosenItem: return l->visualItemRect(l->item(chosen)).center();
+    case Spot::FirstItem: return l->visualItemRect(l->item(0)).center();
+    case Spot::JustBelowLastItem: return {last.center().x(), last.bottom() + 1};
+    case Spot::StripBottom: return {viewport.left() + 1, viewport.bottom()};
+    case Spot::StripRightEnd: return {viewport.right(), (last.bottom() + 1 + viewport.bottom()) / 2};
+    }
+    return {};
+}
+
+void FrmMailTest::theMouseChoosesButNeverWithdraws_data()
+{
+    QTest::addColumn<QByteArray>("listName");
+    QTest::addColumn<int>("chosen");
+    QTest::addColumn<Spot>("spot");
+    QTest::addColumn<Gesture>("gesture");
+    QTest::addColumn<bool>("ctrl");
+    QTest::addColumn<int>("expected");
+
+    const struct {
+        const char *name;
+        int chosen;
+        Spot spot;
+        Gesture gesture;
+        bool ctrl;
+        int expected; // -1: the chosen row
+    } cases[] = {
+        // A click a little low on the last item lands in the strip.
+        {"click just below the last item", -1, Spot::JustBelowLastItem, Gesture::Click, false, -1},
+        {"ctrl+click just below the last item", -1, Spot::JustBelowLastItem, Gesture::Click, true, -1},
+        {"click at the strip's bottom", -1, Spot::StripBottom, Gesture::Click, false, -1},
+        {"ctrl+click at the strip's bottom", -1, Spot::StripBottom, Gesture::Click, true, -1},
+        {"click at the strip's right end", -1, Spot::StripRightEnd, Gesture::Click, false, -1},
+        {"ctrl+click at the strip's right end", -1, Spot::StripRightEnd, Gesture::Click, true, -1},
+        {"double-click in the strip", -1, Spot::StripBottom, Gesture::DoubleClick, false, -1},
+        {"drag from the chosen item into the strip", -1, Spot::JustBelowLastItem, Gesture::DragFromChosenItem, false,
+         -1},
+        {"ctrl+drag from the chosen item into the strip", -1, Spot::StripBottom, Gesture::DragFromChosenItem, true, -1},
+        {"ctrl+click on the chosen item", 1, Spot::ChosenItem, Gesture::Click, true, -1},
+        {"ctrl+click on the chosen last item", -1, Spot::ChosenItem, Gesture::Click, true, -1},
+        {"ctrl+click on another item chooses it", 1, Spot::FirstItem, Gesture::Click, true, 0},
+    };
+    for (const char *listName : {"lstWeight", "lstZone"}) {
+        const int rows = QByteArray(listName) == "lstWeight" ? 5 : 4;
+        for (const auto &c : cases) {
+            const int chosen = c.chosen == -1 ? rows - 1 : c.chosen;
+            QTest::addRow("%s: %s", listName, c.name) << QByteArray(listName) << chosen << c.spot << c.gesture << c.ctrl
+                                                      << (c.expected == -1 ? chosen : c.expected);
+        }
+    }
+}
+
+void FrmMailTest::theMouseChoosesButNeverWithdraws()
+{
+    QFETCH(QByteArray, listName);
+    QFETCH(int, chosen);
+    QFETCH(Spot, spot);
+    QFETCH(Gesture, gesture);
+    QFETCH(bool, ctrl);
+    QFETCH(int, expected);
+    const bool weights = listName == "lstWeight";
+    QListWidget *l = list(listName.constData());
+    QWidget *viewport = l->viewport();
+    choose(weights ? chosen : 2, weights ? 2 : chosen);
+    const QPoint at = pointAt(l, spot, chosen);
+    // The strip must really be off the items, or the case proves nothing.
+    QCOMPARE(l->indexAt(at).isValid(), spot == Spot::ChosenItem || spot == Spot::FirstItem);
+    QVERIFY(viewport->rect().contains(at));
+
+    const Qt::KeyboardModifiers modifiers = ctrl ? Qt::ControlModifier : Qt::NoModifier;
+    switch (gesture) {
+    case Gesture::Click: QTest::mouseClick(viewport, Qt::LeftButton, modifiers, at); break;
+    case Gesture::DoubleClick:
+        // QTest sends the double-click event alone; X sends both clicks around it.
+        QTest::mouseClick(viewport, Qt::LeftButton, modifiers, at);
+        QTest::mousePress(viewport, Qt::LeftButton, modifiers, at);
+        QTest::mouseDClick(viewport, Qt::LeftButton, modifiers, at);
+        QTest::mouseRelease(viewport, Qt::LeftButton, modifiers, at);
+        break;
+    case Gesture::DragFromChosenItem: {
+        const QPoint from = pointAt(l, Spot::ChosenItem, chosen);
+        QTest::mousePress(viewport, Qt::LeftButton, modifiers, from);
+        QTest::mouseMove(viewport, (from + at) / 2);
+        QTest::mouseMove(viewport, at);
+        // Held down over the strip, the choice must already be there.
+        QCOMPARE(l->selectedItems().size(), 1);
+        QTest::mouseRelease(viewport, Qt::LeftButton, modifiers, at);
+        break;
+    }
+    }
+    const auto selected = l->selectedItems();
+    QCOMPARE(selected.size(), 1);
+    QCOMPARE(l->row(selected.first()), expected);
+    QCOMPARE(l->currentRow(), expected);
+
+    // What the user sees: FindRate finds both choices.
     MessageBoxAnswerer answerer;
-    QTest::mouseClick(button("cmdRate"), Qt::LeftButton);
-    QTRY_COMPARE(answerer.seen.size(), 1u);
-    QCOMPARE(answerer.seen[0].text, kMissingPrompt);
+    QTest::keyClick(window_.get(), Qt::Key_Return);
+    QVERIFY(answerer.seen.empty());
+    QCOMPARE(window_->shipmentLog().count(), 1);
+    const ShipmentRecord &entry = window_->shipmentLog().entries()[0];
+    const int weight = weights ? expected : 2;
+    const int zone = weights ? 2 : expected;
+    QCOMPARE(QString::fromStdString(entry.weightText), list("lstWeight")->item(weight)->text());
+    QCOMPARE(QString::fromStdString(entry.zoneText), list("lstZone")->item(zone)->text());
 }
 
 void FrmMailTest::printSummaryPrintsTheLogOrSaysThereIsNothing()
@@ -582,6 +721,60 @@ void FrmMailTest::aMissingPrinterModuleIsReportedAsAPrintFailure()
              qPrintable(answerer.seen[0].text));
     QVERIFY2(answerer.seen[0].text.contains(cause), qPrintable(answerer.seen[0].text));
     QCOMPARE(window_->shipmentLog().count(), 1);
+}
+
+void FrmMailTest::activateTheWindowBehindAndAnswer(QMessageBox *box, Qt::Key key)
+{
+    // A box left open would keep its event loop, and the test, waiting.
+    const auto closeAnyway = qScopeGuard([box] {
+        if (box->isVisible())
+            box->done(0);
+    });
+    QTRY_COMPARE(QGuiApplication::focusWindow(), box->windowHandle());
+    QSignalSpy focusMoves(qApp, &QGuiApplication::focusWindowChanged);
+    // What Qt on X does on a mouse press in the window.
+    window_->activateWindow();
+    QTRY_VERIFY(!focusMoves.isEmpty());
+    QCOMPARE(focusMoves.first().first().value<QWindow *>(), window_->windowHandle());
+    QTRY_COMPARE(QGuiApplication::focusWindow(), box->windowHandle());
+    // Sent to the window with the keyboard focus, as the platform sends keys.
+    QTest::keyClick(QGuiApplication::focusWindow(), key);
+    QVERIFY2(!box->isVisible(), "the key did not close the box");
+}
+
+void FrmMailTest::anOpenBoxKeepsTheKeysWhenTheWindowBehindIsActivated_data()
+{
+    QTest::addColumn<Box>("box");
+    QTest::addColumn<Qt::Key>("key");
+    for (auto [name, box] : {std::pair{"the program's box", Box::Program},
+                             {"window-modal box", Box::WindowModal},
+                             {"application-modal box", Box::ApplicationModal}}) {
+        QTest::addRow("%s, Enter", name) << box << Qt::Key_Return;
+        QTest::addRow("%s, Esc", name) << box << Qt::Key_Escape;
+    }
+}
+
+void FrmMailTest::anOpenBoxKeepsTheKeysWhenTheWindowBehindIsActivated()
+{
+    QFETCH(Box, box);
+    QFETCH(Qt::Key, key);
+    if (box != Box::Program) {
+        QMessageBox other(QMessageBox::NoIcon, QStringLiteral("Other"), QStringLiteral("Other box"), QMessageBox::Ok,
+                          window_.get());
+        other.setWindowModality(box == Box::WindowModal ? Qt::WindowModal : Qt::ApplicationModal);
+        other.show();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        activateTheWindowBehindAndAnswer(&other, key);
+        return;
+    }
+    int answered = 0;
+    const OnMessageBox answer([this, key, &answered](QMessageBox *missing) {
+        activateTheWindowBehindAndAnswer(missing, key);
+        ++answered;
+    });
+    QTest::keyClick(window_.get(), Qt::Key_Return);
+    QCOMPARE(answered, 1);
+    QCOMPARE(window_->shipmentLog().count(), 0);
 }
 
 QTEST_MAIN(FrmMailTest)

@@ -83,8 +83,8 @@ struct ListModel {
     int rows;
     int selected = -1;
     int current = -1;
-    // Until its first Clear, a list entered from the keyboard without a
-    // current row makes its first row current (unselected).
+    // Until its first Clear, a list that gets the focus without a current row,
+    // other than by a click, makes its first row current (unselected).
     bool cleared = false;
 
     void select(int row)
@@ -93,11 +93,8 @@ struct ListModel {
         current = row;
     }
 
-    void click(int row, bool ctrl)
-    {
-        current = row;
-        selected = ctrl && selected == row ? -1 : row;
-    }
+    // With Ctrl or without, on the chosen item too: the mouse never withdraws.
+    void click(int row) { select(row); }
 
     void press(ListKey key)
     {
@@ -192,6 +189,7 @@ enum class Act {
     ClickItem,
     ListKeys,
     CtrlClickItem,
+    ClickBlank,
     FindByClick,
     FindByEnter,
     FindByAltF,
@@ -210,6 +208,7 @@ constexpr std::array<int, static_cast<std::size_t>(Act::Kinds)> kActWeights{
     20, // ClickItem
     14, // ListKeys
     3,  // CtrlClickItem
+    3,  // ClickBlank
     20, // FindByClick
     20, // FindByEnter
     20, // FindByAltF
@@ -221,8 +220,11 @@ constexpr std::array<int, static_cast<std::size_t>(Act::Kinds)> kActWeights{
     3,  // Tab
 };
 const std::array<const char *, static_cast<std::size_t>(Act::Kinds)> kActNames{
-    "click item",  "list keys", "ctrl+click item", "FindRate click", "FindRate Enter", "Alt+F",
-    "Clear click", "Esc",       "Alt+C",           "Print click",    "Alt+P",          "Tab"};
+    "click item",  "list keys",      "ctrl+click item",
+    "blank click", "FindRate click", "FindRate Enter",
+    "Alt+F",       "Clear click",    "Esc",
+    "Alt+C",       "Print click",    "Alt+P",
+    "Tab"};
 
 // Keeps a page for each summary the window prints, finished or not.
 struct PrinterSpy {
@@ -318,6 +320,7 @@ private:
     QString pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers, const char *name);
     QString clickButton(int stop);
     QString clickItem(int stop, int row, bool ctrl);
+    QString clickBlank(int stop, bool ctrl);
     QString divergence();
     QString replayReport(long action, const QString &what) const;
 
@@ -339,6 +342,7 @@ private:
     QListWidget *zones_ = nullptr;
     QLabel *charge_ = nullptr;
     std::array<std::array<QPoint, kWeightRows>, 2> itemCenters_{};
+    std::array<QRect, 2> blankStrips_{}; // below the last item, in viewport pixels
     long windowStart_ = 0;
     QStringList steps_; // since the last fresh window
     bool filled_ = false;
@@ -398,6 +402,11 @@ bool RandomUseTest::openFreshWindow()
         for (int row = 0; row < list->count(); ++row)
             itemCenters_[static_cast<std::size_t>(i)][static_cast<std::size_t>(row)] =
                 list->visualItemRect(list->item(row)).center();
+    for (auto [i, list] : {std::pair{0, weights_}, {1, zones_}}) {
+        QRect strip = list->viewport()->rect();
+        strip.setTop(list->visualItemRect(list->item(list->count() - 1)).bottom() + 1);
+        blankStrips_[static_cast<std::size_t>(i)] = strip;
+    }
     window_->show();
     ++stats_.windows;
     filled_ = false;
@@ -446,8 +455,22 @@ QString RandomUseTest::clickItem(int stop, int row, bool ctrl)
     QTest::mouseClick(list->viewport(), Qt::LeftButton, ctrl ? Qt::ControlModifier : Qt::KeyboardModifiers(),
                       itemCenters_[stop == kWeightStop ? 0 : 1][static_cast<std::size_t>(row)]);
     model_.focus = stop;
-    model_.list(stop).click(row, ctrl);
+    model_.list(stop).click(row);
     return QStringLiteral("%1click %2 row %3").arg(ctrl ? "ctrl+" : "").arg(list->objectName()).arg(row);
+}
+
+QString RandomUseTest::clickBlank(int stop, bool ctrl)
+{
+    auto *list = static_cast<QListWidget *>(stops_[static_cast<std::size_t>(stop)]);
+    const QRect strip = blankStrips_[stop == kWeightStop ? 0 : 1];
+    const QPoint at(strip.left() + pick(strip.width()), strip.top() + pick(strip.height()));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, ctrl ? Qt::ControlModifier : Qt::KeyboardModifiers(), at);
+    model_.focus = stop;
+    return QStringLiteral("%1click %2 blank at %3,%4")
+        .arg(ctrl ? "ctrl+" : "")
+        .arg(list->objectName())
+        .arg(at.x())
+        .arg(at.y());
 }
 
 QString RandomUseTest::actOnList(int stop)
@@ -497,10 +520,11 @@ QString RandomUseTest::act()
     case Act::ClickItem: return clickItem(list, pick(model_.list(list).rows), false);
     case Act::ListKeys: return actOnList(list);
     case Act::CtrlClickItem: {
-        // Mostly on the chosen item, which withdraws it.
+        // Mostly on the chosen item, which keeps it.
         const ListModel &l = model_.list(list);
         return clickItem(list, l.selected != -1 && pick(4) != 0 ? l.selected : pick(l.rows), true);
     }
+    case Act::ClickBlank: return clickBlank(list, coin());
     case Act::FindByClick: model_.findRate(); return clickButton(kRateStop);
     case Act::FindByEnter: {
         QString step = coin() ? moveFocusTo(pick(kFocusStops)) : QString();
@@ -671,6 +695,8 @@ void RandomUseTest::randomUseMatchesTheModel()
             // activation back once a box closes; without it no key would reach the window.
             window_->activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+            // The focus comes back as from the keyboard, to a list clicked off its items too.
+            model_.focusByKeyboard(model_.focus);
         }
         if (const QString what = divergence(); !what.isEmpty())
             QFAIL(qPrintable(replayReport(n, what)));
