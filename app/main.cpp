@@ -5,9 +5,10 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("quillmoor-shipping-rates"));
+    // X11 makes the name the window's class, which the desktop entry matches.
+    QApplication::setApplicationName(QStringLiteral(QUILLMOOR_PROGRAM_NAME));
     // Wayland finds the window's icon through the desktop entry of this name.
-    QGuiApplication::setDesktopFileName(QStringLiteral("com.quillmoor.ShippingRates"));
+    QGuiApplication::setDesktopFileName(QStringLiteral(QUILLMOOR_APP_ID));
     quillmoor::useWindowStyle();
     // Beside the program, where the build and the installation both put it;
     // never a path from the environment.

@@ -5,17 +5,16 @@
 # again. The machine's package database and /usr are never written: dpkg runs
 # with --root on a copy of the machine's database, so the Depends are checked
 # against what is installed here while no trigger of the machine's runs.
-#   check-deb.sh SOURCE_DIR BUILD_DIR VERSION EXPECTED_FILES PROGRAM_NAME
+#   check-deb.sh SOURCE_DIR BUILD_DIR VERSION EXPECTED_FILES PROGRAM_NAME APP_ID
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=tests/packaging/common.sh
 . "$here/common.sh"
-src=$1 build=$2 version=$3 expected=$4 program=$5
+src=$1 build=$2 version=$3 expected=$4 program=$5 id=$6
 # shellcheck source=tests/e2e/x-session.sh
 . "$src/tests/e2e/x-session.sh"
 
 package=quillmoor-shipping-rates
-id=$(app_id_from "$src/app/main.cpp")
 tmp=$(mktemp -d)
 cleanup() {
     x_stop

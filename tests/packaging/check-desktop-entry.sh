@@ -1,16 +1,15 @@
 #!/usr/bin/env bash
 # The desktop entry validates and agrees with the program it starts.
-#   check-desktop-entry.sh DESKTOP_FILE MAIN_CPP PROGRAM_NAME
+#   check-desktop-entry.sh DESKTOP_FILE APP_ID PROGRAM_NAME
+# The program names itself PROGRAM_NAME to Qt, which makes it the X11 window class.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=tests/packaging/common.sh
 . "$here/common.sh"
-desktop=$1 main=$2 program=$3
+desktop=$1 id=$2 program=$3
 
 [ -f "$desktop" ] || { echo "FAIL: no file $desktop" >&2; exit 1; }
-id=$(app_id_from "$main")
-[ -n "$id" ] || fail "main.cpp sets no desktop file name"
-[ "$(basename "$desktop")" = "$id.desktop" ] || fail "file is $(basename "$desktop"), main.cpp says $id.desktop"
+[ "$(basename "$desktop")" = "$id.desktop" ] || fail "file is $(basename "$desktop"), the app id says $id.desktop"
 
 # Hints count too: they are how it reports a category without its main category.
 report=$(desktop-file-validate "$desktop" 2>&1)
@@ -28,9 +27,8 @@ try_exec=$(desktop_value "$desktop" TryExec)
 [ "$(desktop_value "$desktop" Icon)" = "$id" ] || fail "Icon is not $id"
 [ "$(desktop_value "$desktop" Terminal)" = false ] || fail "Terminal is not false"
 
-wm_class=$(app_name_from "$main")
-[ "$(desktop_value "$desktop" StartupWMClass)" = "$wm_class" ] ||
-    fail "StartupWMClass is not '$wm_class', the application name main.cpp sets"
+[ "$(desktop_value "$desktop" StartupWMClass)" = "$program" ] ||
+    fail "StartupWMClass is not '$program', the program's window class"
 
 categories=$(desktop_value "$desktop" Categories)
 main_categories=""

@@ -10,7 +10,6 @@ svg=$1 png=$2
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
-[ "$(basename "$svg" .svg)" = "$(basename "$png" .png)" ] || fail "the SVG and the PNG are named differently"
 if xmllint --noout "$svg"; then
     [ "$(xmllint --xpath 'local-name(/*)' "$svg")" = svg ] || fail "root element is not svg"
     width=$(xmllint --xpath 'string(/*/@width)' "$svg")

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # The AppStream metainfo validates and agrees with the desktop entry, the
 # program and the project version.
-#   check-metainfo.sh METAINFO_FILE DESKTOP_FILE MAIN_CPP PROGRAM_NAME VERSION
+#   check-metainfo.sh METAINFO_FILE DESKTOP_FILE APP_ID PROGRAM_NAME VERSION
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=tests/packaging/common.sh
 . "$here/common.sh"
-metainfo=$1 desktop=$2 main=$3 program=$4 version=$5
+metainfo=$1 desktop=$2 id=$3 program=$4 version=$5
 
 [ -f "$metainfo" ] || { echo "FAIL: no file $metainfo" >&2; exit 1; }
 tmp=$(mktemp -d)
@@ -21,8 +21,6 @@ $(cat "$tmp/report")"
 xmllint --noout "$metainfo" 2>"$tmp/xml" || { cat "$tmp/xml" >&2; echo "FAIL: not well-formed XML" >&2; exit 1; }
 xpath() { xmllint --xpath "$1" "$metainfo" 2>/dev/null; }
 
-id=$(app_id_from "$main")
-[ -n "$id" ] || fail "main.cpp sets no desktop file name"
 [ "$(xpath 'string(/component/id)')" = "$id" ] || fail "<id> is not $id"
 [ "$(basename "$metainfo")" = "$id.metainfo.xml" ] || fail "file is not named $id.metainfo.xml"
 [ "$(xpath 'string(/component/@type)')" = desktop-application ] || fail "component type is not desktop-application"

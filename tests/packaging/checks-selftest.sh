@@ -1,11 +1,10 @@
 #!/usr/bin/env bash
 # The desktop entry, metainfo and icon checks pass on the real files and fail
 # on copies with one fault each, so a check that cannot fail is caught.
-#   checks-selftest.sh SOURCE_DIR PROGRAM_NAME VERSION
+#   checks-selftest.sh SOURCE_DIR DESKTOP_FILE METAINFO_FILE APP_ID PROGRAM_NAME VERSION
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-src=$1 program=$2 version=$3
-id=com.quillmoor.ShippingRates
+src=$1 desktop=$2 metainfo=$3 id=$4 program=$5 version=$6
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 failures=0
@@ -16,16 +15,15 @@ fresh() {
     n=$((n + 1))
     local d=$tmp/$n
     mkdir -p "$d"
-    cp "$src/packaging/$id.desktop" "$src/packaging/$id.metainfo.xml" \
-        "$src/packaging/$id.svg" "$src/packaging/$id.png" "$src/app/main.cpp" "$d/"
+    cp "$desktop" "$metainfo" "$src/packaging/icon.svg" "$src/packaging/icon-48.png" "$d/"
     echo "$d"
 }
 
 run_checks() {
     local d=$1
-    bash "$here/check-desktop-entry.sh" "$d/$id.desktop" "$d/main.cpp" "$program" &&
-        bash "$here/check-metainfo.sh" "$d/$id.metainfo.xml" "$d/$id.desktop" "$d/main.cpp" "$program" "$version" &&
-        bash "$here/check-icon.sh" "$d/$id.svg" "$d/$id.png"
+    bash "$here/check-desktop-entry.sh" "$d/$id.desktop" "$id" "$program" &&
+        bash "$here/check-metainfo.sh" "$d/$id.metainfo.xml" "$d/$id.desktop" "$id" "$program" "$version" &&
+        bash "$here/check-icon.sh" "$d/icon.svg" "$d/icon-48.png"
 }
 
 # expect_fault WHAT FILE SED-SCRIPT: the checks must fail once FILE is edited.
@@ -59,7 +57,7 @@ expect_fault "a field code in Exec" "$id.desktop" 's/^Exec=.*/& %U/'
 expect_fault "an icon of another name" "$id.desktop" 's/^Icon=.*/Icon=quillmoor/'
 expect_fault "no StartupWMClass" "$id.desktop" '/^StartupWMClass=/d'
 expect_fault "a terminal program" "$id.desktop" 's/^Terminal=false/Terminal=true/'
-expect_fault "main.cpp naming another desktop file" main.cpp 's/setDesktopFileName(QStringLiteral("[^"]*")/setDesktopFileName(QStringLiteral("com.quillmoor.Other")/'
+expect_fault "a window class other than the program's" "$id.desktop" 's/^StartupWMClass=.*/StartupWMClass=Quillmoor/'
 expect_fault "no launchable" "$id.metainfo.xml" '/<launchable /d'
 expect_fault "a launchable of another name" "$id.metainfo.xml" 's|\(<launchable [^>]*>\)[^<]*|\1quillmoor.desktop|'
 expect_fault "no release for the project version" "$id.metainfo.xml" "s/release version=\"$version\"/release version=\"0.9.0\"/"
@@ -67,11 +65,11 @@ expect_fault "a screenshot without a caption" "$id.metainfo.xml" '/<caption>/d'
 expect_fault "a name unlike the desktop entry's" "$id.metainfo.xml" 's|<name>[^<]*</name>|<name>Shipping Rates</name>|'
 expect_fault "no content rating" "$id.metainfo.xml" '/<content_rating/d'
 expect_fault "broken XML" "$id.metainfo.xml" 's|</description>||'
-expect_fault "an SVG edited after the PNG was rendered" "$id.svg" 's/#d9432f/#2f6fd9/'
-expect_fault "a non-square SVG" "$id.svg" 's/height="128"/height="96"/'
+expect_fault "an SVG edited after the PNG was rendered" icon.svg 's/#d9432f/#2f6fd9/'
+expect_fault "a non-square SVG" icon.svg 's/height="128"/height="96"/'
 
 d=$(fresh)
-convert "$d/$id.png" -resize 32x32 "$d/$id.png"
+convert "$d/icon-48.png" -resize 32x32 "$d/icon-48.png"
 if run_checks "$d" >"$d/log" 2>&1; then
     echo "FAIL: the checks passed with a 32x32 PNG" >&2
     failures=$((failures + 1))

@@ -17,16 +17,6 @@ finish() {
     echo "all checks passed"
 }
 
-# The desktop file id that main.cpp hands to Qt, without ".desktop".
-app_id_from() {
-    sed -n 's/.*setDesktopFileName(QStringLiteral("\([^"]*\)")).*/\1/p' "$1" | head -n 1
-}
-
-# The application name main.cpp sets; Qt makes it the X11 WM_CLASS.
-app_name_from() {
-    sed -n 's/.*setApplicationName(QStringLiteral("\([^"]*\)")).*/\1/p' "$1" | head -n 1
-}
-
 # The value of KEY in the [Desktop Entry] group of FILE.
 desktop_value() {
     awk -v key="$2" '
