@@ -207,22 +207,32 @@ std::string wideToUtf8(const std::wstring &wide)
 
 // The digit string put_money wants: |amount| to `places` decimals, rounded
 // half away from zero, at least one digit before the point, "-" in front
-// when the rounded amount is below zero.
+// when the rounded amount is below zero. Worked out on the decimal text of
+// the count, not in arithmetic as the code under test does.
 std::wstring moneyDigits(Currency amount, int places)
 {
-    const int exact = std::min(places, 4);
-    const std::int64_t count = amount.tenThousandths();
-    const std::uint64_t magnitude =
-        count < 0 ? 0 - static_cast<std::uint64_t>(count) : static_cast<std::uint64_t>(count);
-    std::uint64_t divisor = 1;
-    for (int i = exact; i < 4; ++i)
-        divisor *= 10;
-    const std::uint64_t rounded = (magnitude + divisor / 2) / divisor;
-    std::string digits = std::to_string(rounded);
-    if (digits.size() < static_cast<std::size_t>(exact) + 1)
-        digits.insert(0, static_cast<std::size_t>(exact) + 1 - digits.size(), '0');
-    digits.append(static_cast<std::size_t>(places - exact), '0');
-    if (count < 0 && rounded != 0)
+    std::string text = std::to_string(amount.tenThousandths());
+    const bool negative = text.front() == '-';
+    if (negative)
+        text.erase(0, 1);
+    if (text.size() < 5)
+        text.insert(0, 5 - text.size(), '0');
+    const auto kept = static_cast<std::size_t>(std::min(places, 4));
+    const std::size_t cut = text.size() - 4 + kept;
+    std::string digits = text.substr(0, cut);
+    if (kept < 4 && text[cut] >= '5') {
+        std::size_t i = digits.size();
+        while (i > 0 && digits[i - 1] == '9')
+            digits[--i] = '0';
+        if (i == 0)
+            digits.insert(0, 1, '1');
+        else
+            ++digits[i - 1];
+    }
+    digits.append(static_cast<std::size_t>(places) - kept, '0');
+    while (digits.size() > static_cast<std::size_t>(places) + 1 && digits.front() == '0')
+        digits.erase(0, 1);
+    if (negative && digits.find_first_not_of('0') != std::string::npos)
         digits.insert(0, 1, '-');
     return {digits.begin(), digits.end()};
 }

@@ -1,7 +1,8 @@
 #include "SummaryReport.h"
-#include "CorePrinters.h"
 #include "CurrencyFormat.h"
 #include "FakeMainView.h"
+#include "GTestFormatters.h"
+#include "RateFixture.h"
 #include "RecordingPrintTarget.h"
 
 #include "RateCommands.h"
@@ -18,16 +19,8 @@ using Page = std::vector<std::string>;
 namespace {
 
 // Runs under LC_ALL=en_US.UTF-8 (see the CMake file).
-class SummaryReport : public ::testing::Test {
+class SummaryReport : public quillmoor::testing::RateFixture {
 protected:
-    SummaryReport() { rates.loadRates(); }
-
-    void lookUp(int weight, int zone)
-    {
-        view.select(weight, zone);
-        findRate(log, rates, view);
-    }
-
     Page print()
     {
         RecordingPrintTarget printer;
@@ -42,10 +35,6 @@ protected:
         expected.insert(expected.end(), {"line:", "line:Total Shipping Charges: |" + total, "end"});
         return expected;
     }
-
-    RateTable rates;
-    ShipmentLog log;
-    FakeMainView view;
 };
 
 const Message kNoData{"No data to summarize", "Error", MessageStyle::Plain};

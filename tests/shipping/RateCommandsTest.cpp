@@ -1,6 +1,7 @@
 #include "RateCommands.h"
-#include "CorePrinters.h"
 #include "FakeMainView.h"
+#include "GTestFormatters.h"
+#include "RateFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -14,20 +15,7 @@ using quillmoor::testing::Message;
 namespace {
 
 // Runs under LC_ALL=en_US.UTF-8 (see the CMake file), so charges read "$2.00".
-class RateCommands : public ::testing::Test {
-protected:
-    RateCommands() { rates.loadRates(); }
-
-    void lookUp(int weight, int zone)
-    {
-        view.select(weight, zone);
-        findRate(log, rates, view);
-    }
-
-    RateTable rates;
-    ShipmentLog log;
-    FakeMainView view;
-};
+class RateCommands : public quillmoor::testing::RateFixture {};
 
 const Message kMissingData{"Please select the weight and zone.", "Missing Data", MessageStyle::Warning};
 

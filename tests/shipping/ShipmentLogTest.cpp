@@ -1,5 +1,5 @@
 #include "ShipmentLog.h"
-#include "CorePrinters.h"
+#include "GTestFormatters.h"
 
 #include <gtest/gtest.h>
 
