@@ -11,7 +11,6 @@
 
 using namespace quillmoor;
 using namespace quillmoor::literals;
-using quillmoor::testing::FakeMainView;
 using quillmoor::testing::Message;
 using quillmoor::testing::RecordingPrintTarget;
 using Page = std::vector<std::string>;

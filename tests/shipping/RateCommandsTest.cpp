@@ -9,7 +9,6 @@
 
 using namespace quillmoor;
 using namespace quillmoor::literals;
-using quillmoor::testing::FakeMainView;
 using quillmoor::testing::Message;
 
 namespace {
