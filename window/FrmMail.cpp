@@ -5,6 +5,8 @@
 #include "SummaryReport.h"
 #include "TwipsLayout.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -12,7 +14,6 @@
 #include <QLoggingCategory>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QShortcut>
 
 namespace quillmoor {
 
@@ -56,6 +57,45 @@ void addItems(QListWidget *list, const Range &texts)
         list->addItem(toQString(text));
 }
 
+// Qt's own message box interface does not tell that the box is modal.
+class MessageBoxAccessible : public QAccessibleWidget {
+public:
+    explicit MessageBoxAccessible(QMessageBox *box) : QAccessibleWidget(box, QAccessible::AlertMessage) {}
+
+    [[nodiscard]] QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Value)
+            return static_cast<const QMessageBox *>(widget())->text();
+        return QAccessibleWidget::text(kind);
+    }
+
+    [[nodiscard]] QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.modal = widget()->isModal();
+        return state;
+    }
+};
+
+QAccessibleInterface *windowAccessible(const QString & /*key*/, QObject *object)
+{
+    // Qt gives a plain top-level widget the role of a filler; readers look for a frame.
+    if (auto *window = qobject_cast<FrmMail *>(object))
+        return new QAccessibleWidget(window, QAccessible::Window);
+    if (auto *box = qobject_cast<QMessageBox *>(object))
+        return new MessageBoxAccessible(box);
+    return nullptr;
+}
+
+void installAccessibleFactory()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(&windowAccessible);
+        return true;
+    }();
+    Q_UNUSED(installed)
+}
+
 } // namespace
 
 void useWindowStyle() { QApplication::setStyle(QStringLiteral("Fusion")); }
@@ -64,6 +104,8 @@ ListBox::ListBox(QWidget *parent) : QListWidget(parent)
 {
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSortingEnabled(false);
+    describeSelection();
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &ListBox::describeSelection);
 }
 
 int ListBox::selectedIndex() const
@@ -82,15 +124,37 @@ void ListBox::keyPressEvent(QKeyEvent *event)
 {
     const int target = firstSelectionFor(event);
     if (target >= 0) {
+        const bool moves = target != currentRow();
         setCurrentRow(target);
+        if (!moves)
+            announceCurrentRow();
         event->accept();
         return;
     }
     QListWidget::keyPressEvent(event);
     // Home on the first item or End on the last does not move the cursor, so
     // Qt would select nothing there: on entering the list, or after Ctrl+click.
-    if (selectedIndex() == -1 && isNavigationKey(event) && currentIndex().isValid())
+    if (selectedIndex() == -1 && isNavigationKey(event) && currentIndex().isValid()) {
         selectionModel()->select(currentIndex(), QItemSelectionModel::ClearAndSelect);
+        announceCurrentRow();
+    }
+}
+
+void ListBox::describeSelection()
+{
+    // Readers say a list's description on entry: the choice can be checked without changing it.
+    const int row = selectedIndex();
+    setAccessibleDescription(row == -1 ? QStringLiteral("nothing selected")
+                                       : item(row)->text() + QStringLiteral(" selected"));
+}
+
+void ListBox::announceCurrentRow()
+{
+    if (!hasFocus())
+        return;
+    QAccessibleEvent focusOnRow(this, QAccessible::Focus);
+    focusOnRow.setChild(currentRow());
+    QAccessible::updateAccessibility(&focusOnRow);
 }
 
 bool ListBox::isNavigationKey(const QKeyEvent *event)
@@ -132,8 +196,8 @@ bool CommandButton::event(QEvent *event)
     return QPushButton::event(event);
 }
 
-WidgetView::WidgetView(QWidget *window, ListBox *weights, ListBox *zones, QLabel *charge)
-    : window_(window), weights_(weights), zones_(zones), charge_(charge)
+WidgetView::WidgetView(QWidget *window, ListBox *weights, ListBox *zones, QLabel *charge, QString chargeCaption)
+    : window_(window), weights_(weights), zones_(zones), charge_(charge), chargeCaption_(std::move(chargeCaption))
 {
 }
 
@@ -153,8 +217,17 @@ void WidgetView::setCharge(std::string_view text)
 {
     const QString charge = toQString(text);
     charge_->setText(charge);
-    // The accessible name stays "Charge"; screen readers read the amount here.
-    charge_->setAccessibleDescription(charge);
+    // Readers read a label by its name alone; Qt tells them the name changed.
+    charge_->setAccessibleName(charge.isEmpty() ? chargeCaption_ : charge);
+    announceCharge();
+}
+
+void WidgetView::announceCharge()
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    QAccessibleAnnouncementEvent announcement(charge_, charge_->accessibleName());
+    QAccessible::updateAccessibility(&announcement);
+#endif
 }
 
 void WidgetView::showMessage(std::string_view prompt, std::string_view title, MessageStyle style)
@@ -162,6 +235,9 @@ void WidgetView::showMessage(std::string_view prompt, std::string_view title, Me
     QMessageBox box(window_);
     box.setWindowModality(Qt::WindowModal);
     box.setIcon(style == MessageStyle::Warning ? QMessageBox::Warning : QMessageBox::NoIcon);
+    auto *icon = box.findChild<QLabel *>(QStringLiteral("qt_msgboxex_icon_label"));
+    if (icon && style == MessageStyle::Warning)
+        icon->setAccessibleName(QStringLiteral("Warning"));
     box.setWindowTitle(toQString(title));
     box.setText(toQString(prompt));
     box.setStandardButtons(QMessageBox::Ok);
@@ -174,6 +250,7 @@ FrmMail::FrmMail(PrintTargetFactory makePrinter, QWidget *parent)
 {
     if (!makePrinter_)
         makePrinter_ = makeDefaultPrinterTarget;
+    installAccessibleFactory();
     createControls();
     placeControls();
     createConnections();
@@ -194,10 +271,12 @@ void FrmMail::createControls()
     lstWeight->setFont(weightListFont());
     addItems(lstWeight, kWeightClassTexts);
     lstWeight->setAccessibleName(Label1->text());
+    Label1->setBuddy(lstWeight);
     Label2 = named(new QLabel(QStringLiteral("Zone"), Frame1), "Label2");
     lstZone = named(new ListBox(Frame1), "lstZone");
     addItems(lstZone, kZoneTexts);
     lstZone->setAccessibleName(Label2->text());
+    Label2->setBuddy(lstZone);
 
     Label3 = named(new QLabel(QStringLiteral("Charge"), this), "Label3");
     lblShipping = named(new QLabel(this), "lblShipping");
@@ -205,6 +284,7 @@ void FrmMail::createControls()
     lblShipping->setLineWidth(1);
     lblShipping->setAlignment(Qt::AlignCenter);
     lblShipping->setAccessibleName(Label3->text());
+    Label3->setBuddy(lblShipping);
 
     cmdRate = named(new CommandButton(QStringLiteral("&FindRate"), this), "cmdRate");
     cmdRate->setDefault(true);
@@ -212,7 +292,7 @@ void FrmMail::createControls()
     cmdPrint = named(new CommandButton(QStringLiteral("&Print Summary"), this), "cmdPrint");
     cmdExit = named(new CommandButton(QStringLiteral("E&xit"), this), "cmdExit");
 
-    view_ = std::make_unique<WidgetView>(this, lstWeight, lstZone, lblShipping);
+    view_ = std::make_unique<WidgetView>(this, lstWeight, lstZone, lblShipping, Label3->text());
 }
 
 void FrmMail::placeControls()
@@ -233,10 +313,9 @@ void FrmMail::createConnections()
     connect(cmdPrint, &QPushButton::clicked, this, &FrmMail::cmdPrintClick);
     connect(cmdExit, &QPushButton::clicked, this, &FrmMail::exitProgram);
 
-    // Default and cancel buttons exist natively only in dialogs.
-    for (const auto key : {Qt::Key_Return, Qt::Key_Enter})
-        connect(new QShortcut(QKeySequence(key), this), &QShortcut::activated, cmdRate, &QPushButton::click);
-    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, cmdClear, &QPushButton::click);
+    // Enter on a focused button presses that button, as in dialogs.
+    for (CommandButton *button : {cmdRate, cmdClear, cmdPrint, cmdExit})
+        button->setAutoDefault(true);
 
     setTabOrder(cmdRate, cmdClear);
     setTabOrder(cmdClear, cmdExit);
@@ -249,6 +328,29 @@ void FrmMail::load()
 {
     rates_.loadRates();
     cmdRate->setFocus();
+}
+
+void FrmMail::keyPressEvent(QKeyEvent *event)
+{
+    // Not shortcuts: those act before a screen reader is offered the key.
+    QPushButton *button = buttonForKey(event);
+    if (!button) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    button->click();
+}
+
+QPushButton *FrmMail::buttonForKey(const QKeyEvent *event) const
+{
+    if ((event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return nullptr;
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return cmdRate;
+    case Qt::Key_Escape: return cmdClear;
+    default: return nullptr;
+    }
 }
 
 void FrmMail::cmdRateClick() { findRate(log_, rates_, *view_); }

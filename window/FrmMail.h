@@ -3,7 +3,8 @@
 // FrmMail: the program's one window. Owns its controls, the rate table and
 //   the shipment log for the whole run and binds the buttons to the commands.
 // WidgetView: the MainView the commands see, over the window's controls.
-// ListBox: a single-selection list whose first navigation key selects.
+// ListBox: a single-selection list whose first navigation key selects and
+//   whose accessible description tells what is selected in it.
 // CommandButton: a push button whose access key clicks it at once.
 
 #include "MainView.h"
@@ -34,6 +35,9 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    void describeSelection();
+    // A row that became selected while already current gets no focus event from Qt.
+    void announceCurrentRow();
     // The row a navigation key should select when nothing is selected, or -1.
     [[nodiscard]] int firstSelectionFor(const QKeyEvent *event) const;
     static bool isNavigationKey(const QKeyEvent *event);
@@ -50,7 +54,8 @@ protected:
 
 class WidgetView : public MainView {
 public:
-    WidgetView(QWidget *window, ListBox *weights, ListBox *zones, QLabel *charge);
+    // Empty, the charge display is named after its caption.
+    WidgetView(QWidget *window, ListBox *weights, ListBox *zones, QLabel *charge, QString chargeCaption);
 
     [[nodiscard]] int selectedWeight() const override;
     [[nodiscard]] int selectedZone() const override;
@@ -62,10 +67,13 @@ public:
     void showMessage(std::string_view prompt, std::string_view title, MessageStyle style) override;
 
 private:
+    void announceCharge();
+
     QWidget *window_;
     ListBox *weights_;
     ListBox *zones_;
     QLabel *charge_;
+    QString chargeCaption_;
 };
 
 // The style the fixed control positions are sized for; call once the
@@ -83,7 +91,12 @@ public:
 
     [[nodiscard]] const ShipmentLog &shipmentLog() const { return log_; }
 
+protected:
+    // Return, Enter and Esc that the focused control declined.
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
+    [[nodiscard]] QPushButton *buttonForKey(const QKeyEvent *event) const;
     void createControls();
     void placeControls();
     void createConnections();
