@@ -203,7 +203,7 @@ def read_box(w, title, text_start, icon):
     focus_window("^%s$" % TITLE)
 
 
-def held_key(w, key, probe, unchanged, what):
+def held_key(key, probe, unchanged, what):
     """A key the listener consumes has no effect; the probe key after it shows
     that the program has handled everything before."""
     consume.add(key)
@@ -250,7 +250,7 @@ def main():
         fail("re-entering the weight list it describes %r" % w.weights.description)
 
     # The reader takes keypad Enter (Where Am I): no lookup.
-    held_key(w, "KP_Enter", ("Tab", "list", "Zone"), lambda: charge() == "Charge", "ran FindRate")
+    held_key("KP_Enter", ("Tab", "list", "Zone"), lambda: charge() == "Charge", "ran FindRate")
     mark = len(events)
     press("KP_Enter")
     expect(lambda: charge() == "$1.00", "keypad Enter did not show the charge, it reads %r" % charge())
@@ -259,10 +259,10 @@ def main():
         fail("no name change was sent for the charge")
 
     expect_focus(["Down"], "list item", "B", "Down in the zone list")
-    held_key(w, "Return", ("shift+Tab", "list", "Weight"), lambda: charge() == "$1.00", "ran FindRate")
+    held_key("Return", ("shift+Tab", "list", "Weight"), lambda: charge() == "$1.00", "ran FindRate")
     press("Return")
     expect(lambda: charge() == "$1.50", "Return did not show the new charge, it reads %r" % charge())
-    held_key(w, "Escape", ("Tab", "list", "Zone"), lambda: charge() == "$1.50" and w.zones.description == "B selected",
+    held_key("Escape", ("Tab", "list", "Zone"), lambda: charge() == "$1.50" and w.zones.description == "B selected",
              "cleared the choice")
     press("Escape")
     expect(lambda: charge() == "Charge" and w.zones.description == "nothing selected"

@@ -816,7 +816,7 @@ void FrmMailTest::theChargeAndTheChoicesAreSignalledWhenTheyChange()
 {
     REQUIRE_ACCESSIBILITY_BRIDGE();
     AccessibilityRecorder recorder;
-    QObject *display = control<QObject>("lblShipping");
+    auto *display = control<QObject>("lblShipping");
     choose(3, 1);
     QCOMPARE(AccessibilityRecorder::take(list("lstZone"), QAccessible::DescriptionChanged).size(), 1u);
     QTest::keyClick(list("lstZone"), Qt::Key_Return);
