@@ -52,10 +52,15 @@ protected:
     bool event(QEvent *event) override;
 };
 
+class ChargeNotification;
+
 class WidgetView : public MainView {
 public:
     // Empty, the charge display is named after its caption.
     WidgetView(QWidget *window, ListBox *weights, ListBox *zones, QLabel *charge, QString chargeCaption);
+    ~WidgetView() override;
+    WidgetView(const WidgetView &) = delete;
+    WidgetView &operator=(const WidgetView &) = delete;
 
     [[nodiscard]] int selectedWeight() const override;
     [[nodiscard]] int selectedZone() const override;
@@ -74,6 +79,7 @@ private:
     ListBox *zones_;
     QLabel *charge_;
     QString chargeCaption_;
+    ChargeNotification *notification_ = nullptr;
 };
 
 // The style the fixed control positions are sized for; call once the

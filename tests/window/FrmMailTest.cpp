@@ -56,16 +56,21 @@ struct PrinterSpy {
 const QString kMissingPrompt = QStringLiteral("Please select the weight and zone.");
 
 struct AccessibleUpdate {
-    QObject *object;
+    QObject *object; // none for an interface of its own
     QAccessible::Event type;
     int child;
+    QAccessible::Role role;
+    QString name;
 };
 
 std::vector<AccessibleUpdate> recordedUpdates;
 
 void recordUpdate(QAccessibleEvent *event)
 {
-    recordedUpdates.push_back({event->object(), event->type(), event->child()});
+    QAccessibleInterface *iface = event->accessibleInterface();
+    recordedUpdates.push_back({event->object(), event->type(), event->child(),
+                               iface ? iface->role() : QAccessible::NoRole,
+                               iface ? iface->text(QAccessible::Name) : QString()});
 }
 
 // Keeps what the window tells screen readers, while it lives.
@@ -819,9 +824,19 @@ void FrmMailTest::theChargeAndTheChoicesAreSignalledWhenTheyChange()
     auto *display = control<QObject>("lblShipping");
     choose(3, 1);
     QCOMPARE(AccessibilityRecorder::take(list("lstZone"), QAccessible::DescriptionChanged).size(), 1u);
+    // Readers speak a notification as it shows: the new charge, or the caption once cleared.
+    const auto notified = [] {
+        QStringList names;
+        for (const AccessibleUpdate &update : recordedUpdates)
+            if (update.type == QAccessible::ObjectShow && update.role == QAccessible::Notification)
+                names << update.name;
+        return names;
+    };
     QTest::keyClick(list("lstZone"), Qt::Key_Return);
+    QCOMPARE(notified(), QStringList{QStringLiteral("$3.12")});
     QCOMPARE(AccessibilityRecorder::take(display, QAccessible::NameChanged).size(), 1u);
     QTest::keyClick(list("lstZone"), Qt::Key_Escape);
+    QCOMPARE(notified(), QStringList{QStringLiteral("Charge")});
     const auto updates = recordedUpdates;
     QCOMPARE(AccessibilityRecorder::take(display, QAccessible::NameChanged).size(), 1u);
     recordedUpdates = updates;
