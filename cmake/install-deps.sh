@@ -6,7 +6,7 @@ packages="cmake ninja-build g++ make pkg-config
 qt6-base-dev libcups2-dev libgtest-dev libgmock-dev googletest libbenchmark-dev
 xvfb xauth xdotool x11-utils imagemagick
 cups-daemon cups-client poppler-utils
-dbus-daemon dbus-bin at-spi2-core python3-pyatspi
+dbus-daemon dbus-bin at-spi2-core python3-pyatspi orca
 fonts-liberation fonts-dejavu-core locales-all
 clang-format clang-tidy cppcheck
 desktop-file-utils appstream libxml2-utils librsvg2-bin dpkg-dev file"
