@@ -8,6 +8,7 @@ run_packages="cmake ninja-build g++ make pkg-config qt6-base-dev libcups2-dev fo
 test_packages="libgtest-dev libgmock-dev googletest libbenchmark-dev
 xvfb xauth xdotool x11-utils imagemagick openbox
 cups-daemon cups-client poppler-utils qpdf python3
+dbus-daemon dbus-bin at-spi2-core python3-pyatspi orca
 fonts-dejavu-core fonts-ipafont-gothic fontconfig locales-all
 clang-format clang-tidy cppcheck
 desktop-file-utils appstream libxml2-utils librsvg2-bin dpkg-dev file lintian"

@@ -7,14 +7,16 @@
 #include "SummaryReport.h"
 #include "TwipsLayout.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
-#include <QShortcut>
 
 namespace quillmoor {
 
@@ -58,7 +60,84 @@ void addItems(QListWidget *list, const Range &texts)
         list->addItem(toQString(text));
 }
 
+// Qt's own message box interface does not tell that the box is modal.
+class MessageBoxAccessible : public QAccessibleWidget {
+public:
+    explicit MessageBoxAccessible(QMessageBox *box) : QAccessibleWidget(box, QAccessible::AlertMessage) {}
+
+    [[nodiscard]] QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Value)
+            return static_cast<const QMessageBox *>(widget())->text();
+        return QAccessibleWidget::text(kind);
+    }
+
+    [[nodiscard]] QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.modal = widget()->isModal();
+        return state;
+    }
+};
+
+QAccessibleInterface *windowAccessible(const QString & /*key*/, QObject *object)
+{
+    // Qt gives a plain top-level widget the role of a filler; readers look for a frame.
+    if (auto *window = qobject_cast<FrmMail *>(object))
+        return new QAccessibleWidget(window, QAccessible::Window);
+    if (auto *box = qobject_cast<QMessageBox *>(object))
+        return new MessageBoxAccessible(box);
+    return nullptr;
+}
+
+void installAccessibleFactory()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(&windowAccessible);
+        return true;
+    }();
+    Q_UNUSED(installed)
+}
+
 } // namespace
+
+// Screen readers speak a notification as it shows: before Qt 6.8 there is no
+// announcement event. Only the accessibility tree knows it, nothing is drawn.
+class ChargeNotification : public QAccessibleInterface {
+public:
+    explicit ChargeNotification(QWidget *window) : window_(window) {}
+
+    void show(const QString &text)
+    {
+        text_ = text;
+        QAccessibleEvent shown(this, QAccessible::ObjectShow);
+        QAccessible::updateAccessibility(&shown);
+    }
+
+    [[nodiscard]] bool isValid() const override { return !window_.isNull(); }
+    [[nodiscard]] QObject *object() const override { return nullptr; }
+    [[nodiscard]] QWindow *window() const override { return window_ ? window_->windowHandle() : nullptr; }
+    [[nodiscard]] QAccessibleInterface *parent() const override
+    {
+        return window_ ? QAccessible::queryAccessibleInterface(window_) : nullptr;
+    }
+    [[nodiscard]] QAccessibleInterface *child(int /*index*/) const override { return nullptr; }
+    [[nodiscard]] int childCount() const override { return 0; }
+    [[nodiscard]] int indexOfChild(const QAccessibleInterface * /*child*/) const override { return -1; }
+    [[nodiscard]] QAccessibleInterface *childAt(int /*x*/, int /*y*/) const override { return nullptr; }
+    [[nodiscard]] QString text(QAccessible::Text kind) const override
+    {
+        return kind == QAccessible::Name ? text_ : QString();
+    }
+    void setText(QAccessible::Text /*kind*/, const QString & /*text*/) override {}
+    [[nodiscard]] QRect rect() const override { return {}; }
+    [[nodiscard]] QAccessible::Role role() const override { return QAccessible::Notification; }
+    [[nodiscard]] QAccessible::State state() const override { return {}; }
+
+private:
+    QPointer<QWidget> window_;
+    QString text_;
+};
 
 void useWindowStyle() { QApplication::setStyle(QStringLiteral("Fusion")); }
 
@@ -66,6 +145,8 @@ ListBox::ListBox(QWidget *parent) : QListWidget(parent)
 {
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSortingEnabled(false);
+    describeSelection();
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &ListBox::describeSelection);
 }
 
 int ListBox::selectedIndex() const
@@ -84,15 +165,37 @@ void ListBox::keyPressEvent(QKeyEvent *event)
 {
     const int target = firstSelectionFor(event);
     if (target >= 0) {
+        const bool moves = target != currentRow();
         setCurrentRow(target);
+        if (!moves)
+            announceCurrentRow();
         event->accept();
         return;
     }
     QListWidget::keyPressEvent(event);
     // Home on the first item or End on the last does not move the cursor, so
     // Qt would select nothing there: on entering the list, or after Ctrl+Space.
-    if (selectedIndex() == -1 && isNavigationKey(event) && currentIndex().isValid())
+    if (selectedIndex() == -1 && isNavigationKey(event) && currentIndex().isValid()) {
         selectionModel()->select(currentIndex(), QItemSelectionModel::ClearAndSelect);
+        announceCurrentRow();
+    }
+}
+
+void ListBox::describeSelection()
+{
+    // Readers say a list's description on entry: the choice can be checked without changing it.
+    const int row = selectedIndex();
+    setAccessibleDescription(row == -1 ? QStringLiteral("nothing selected")
+                                       : item(row)->text() + QStringLiteral(" selected"));
+}
+
+void ListBox::announceCurrentRow()
+{
+    if (!hasFocus())
+        return;
+    QAccessibleEvent focusOnRow(this, QAccessible::Focus);
+    focusOnRow.setChild(currentRow());
+    QAccessible::updateAccessibility(&focusOnRow);
 }
 
 QItemSelectionModel::SelectionFlags ListBox::selectionCommand(const QModelIndex &index, const QEvent *event) const
@@ -143,8 +246,8 @@ bool CommandButton::event(QEvent *event)
     return QPushButton::event(event);
 }
 
-WidgetView::WidgetView(QWidget *window, ListBox *weights, ListBox *zones, QLabel *charge)
-    : window_(window), weights_(weights), zones_(zones), charge_(charge)
+WidgetView::WidgetView(QWidget *window, ListBox *weights, ListBox *zones, QLabel *charge, QString chargeCaption)
+    : window_(window), weights_(weights), zones_(zones), charge_(charge), chargeCaption_(std::move(chargeCaption))
 {
 }
 
@@ -164,8 +267,30 @@ void WidgetView::setCharge(std::string_view text)
 {
     const QString charge = toQString(text);
     charge_->setText(charge);
-    // The accessible name stays "Charge"; screen readers read the amount here.
-    charge_->setAccessibleDescription(charge);
+    // Readers read a label by its name alone; Qt tells them the name changed.
+    charge_->setAccessibleName(charge.isEmpty() ? chargeCaption_ : charge);
+    announceCharge();
+}
+
+WidgetView::~WidgetView()
+{
+    if (notification_)
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(notification_));
+}
+
+void WidgetView::announceCharge()
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    QAccessibleAnnouncementEvent announcement(charge_, charge_->accessibleName());
+    QAccessible::updateAccessibility(&announcement);
+#else
+    if (!notification_) {
+        // Qt's accessibility cache owns it from here.
+        notification_ = new ChargeNotification(window_);
+        QAccessible::registerAccessibleInterface(notification_);
+    }
+    notification_->show(charge_->accessibleName());
+#endif
 }
 
 void WidgetView::showMessage(std::string_view prompt, std::string_view title, MessageStyle style)
@@ -173,6 +298,9 @@ void WidgetView::showMessage(std::string_view prompt, std::string_view title, Me
     QMessageBox box(window_);
     box.setWindowModality(Qt::WindowModal);
     box.setIcon(style == MessageStyle::Warning ? QMessageBox::Warning : QMessageBox::NoIcon);
+    auto *icon = box.findChild<QLabel *>(QStringLiteral("qt_msgboxex_icon_label"));
+    if (icon && style == MessageStyle::Warning)
+        icon->setAccessibleName(QStringLiteral("Warning"));
     box.setWindowTitle(toQString(title));
     box.setText(toQString(prompt));
     box.setStandardButtons(QMessageBox::Ok);
@@ -185,6 +313,7 @@ FrmMail::FrmMail(PrintTargetFactory makePrinter, QWidget *parent)
 {
     if (!makePrinter_)
         makePrinter_ = [] { return unavailablePrinter("This window was started without a printer."); };
+    installAccessibleFactory();
     createControls();
     placeControls();
     createConnections();
@@ -205,10 +334,12 @@ void FrmMail::createControls()
     lstWeight->setFont(weightListFont());
     addItems(lstWeight, kWeightClassTexts);
     lstWeight->setAccessibleName(Label1->text());
+    Label1->setBuddy(lstWeight);
     Label2 = named(new QLabel(QStringLiteral("Zone"), Frame1), "Label2");
     lstZone = named(new ListBox(Frame1), "lstZone");
     addItems(lstZone, kZoneTexts);
     lstZone->setAccessibleName(Label2->text());
+    Label2->setBuddy(lstZone);
 
     Label3 = named(new QLabel(QStringLiteral("Charge"), this), "Label3");
     lblShipping = named(new QLabel(this), "lblShipping");
@@ -216,6 +347,7 @@ void FrmMail::createControls()
     lblShipping->setLineWidth(1);
     lblShipping->setAlignment(Qt::AlignCenter);
     lblShipping->setAccessibleName(Label3->text());
+    Label3->setBuddy(lblShipping);
 
     cmdRate = named(new CommandButton(QStringLiteral("&FindRate"), this), "cmdRate");
     cmdRate->setDefault(true);
@@ -223,7 +355,7 @@ void FrmMail::createControls()
     cmdPrint = named(new CommandButton(QStringLiteral("&Print Summary"), this), "cmdPrint");
     cmdExit = named(new CommandButton(QStringLiteral("E&xit"), this), "cmdExit");
 
-    view_ = std::make_unique<WidgetView>(this, lstWeight, lstZone, lblShipping);
+    view_ = std::make_unique<WidgetView>(this, lstWeight, lstZone, lblShipping, Label3->text());
     chooseCurrencyNaming();
 }
 
@@ -255,10 +387,9 @@ void FrmMail::createConnections()
     connect(cmdPrint, &QPushButton::clicked, this, &FrmMail::cmdPrintClick);
     connect(cmdExit, &QPushButton::clicked, this, &FrmMail::exitProgram);
 
-    // Default and cancel buttons exist natively only in dialogs.
-    for (const auto key : {Qt::Key_Return, Qt::Key_Enter})
-        connect(new QShortcut(QKeySequence(key), this), &QShortcut::activated, cmdRate, &QPushButton::click);
-    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, cmdClear, &QPushButton::click);
+    // Enter on a focused button presses that button, as in dialogs.
+    for (CommandButton *button : {cmdRate, cmdClear, cmdPrint, cmdExit})
+        button->setAutoDefault(true);
 
     setTabOrder(cmdRate, cmdClear);
     setTabOrder(cmdClear, cmdExit);
@@ -282,6 +413,29 @@ void FrmMail::changeEvent(QEvent *event)
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
         if (QWidget *box = QApplication::activeModalWidget(); box && box != this)
             box->activateWindow();
+    }
+}
+
+void FrmMail::keyPressEvent(QKeyEvent *event)
+{
+    // Not shortcuts: those act before a screen reader is offered the key.
+    QPushButton *button = buttonForKey(event);
+    if (!button) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    button->click();
+}
+
+QPushButton *FrmMail::buttonForKey(const QKeyEvent *event) const
+{
+    if ((event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return nullptr;
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return cmdRate;
+    case Qt::Key_Escape: return cmdClear;
+    default: return nullptr;
     }
 }
 

@@ -5,7 +5,8 @@
 //   while a box is open it hands any activation on to the box.
 // WidgetView: the MainView the commands see, over the window's controls.
 // ListBox: a single-selection list whose first navigation key selects and
-//   whose mouse chooses but never withdraws.
+//   whose mouse chooses but never withdraws, and whose accessible description
+//   tells what is selected in it.
 // CommandButton: a push button whose access key clicks it at once.
 
 #include "MainView.h"
@@ -37,6 +38,9 @@ protected:
                                                                        const QEvent *event) const override;
 
 private:
+    void describeSelection();
+    // A row that became selected while already current gets no focus event from Qt.
+    void announceCurrentRow();
     // The row a navigation key should select when nothing is selected, or -1.
     [[nodiscard]] int firstSelectionFor(const QKeyEvent *event) const;
     static bool isNavigationKey(const QKeyEvent *event);
@@ -51,9 +55,15 @@ protected:
     bool event(QEvent *event) override;
 };
 
+class ChargeNotification;
+
 class WidgetView : public MainView {
 public:
-    WidgetView(QWidget *window, ListBox *weights, ListBox *zones, QLabel *charge);
+    // Empty, the charge display is named after its caption.
+    WidgetView(QWidget *window, ListBox *weights, ListBox *zones, QLabel *charge, QString chargeCaption);
+    ~WidgetView() override;
+    WidgetView(const WidgetView &) = delete;
+    WidgetView &operator=(const WidgetView &) = delete;
 
     [[nodiscard]] int selectedWeight() const override;
     [[nodiscard]] int selectedZone() const override;
@@ -65,10 +75,14 @@ public:
     void showMessage(std::string_view prompt, std::string_view title, MessageStyle style) override;
 
 private:
+    void announceCharge();
+
     QWidget *window_;
     ListBox *weights_;
     ListBox *zones_;
     QLabel *charge_;
+    QString chargeCaption_;
+    ChargeNotification *notification_ = nullptr;
 };
 
 // The style the fixed control positions are sized for; call once the
@@ -87,8 +101,11 @@ public:
 
 protected:
     void changeEvent(QEvent *event) override;
+    // Return, Enter and Esc that the focused control declined.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    [[nodiscard]] QPushButton *buttonForKey(const QKeyEvent *event) const;
     void createControls();
     void placeControls();
     void createConnections();

@@ -18,8 +18,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <tuple>
 
 using namespace quillmoor;
 using quillmoor::testing::MessageBoxAnswerer;
@@ -86,11 +88,86 @@ enum class Gesture { Click, DoubleClick, DragFromChosenItem };
 // The box the program opens itself, or one the test opens with that modality.
 enum class Box { Program, WindowModal, ApplicationModal };
 
+struct AccessibleUpdate {
+    QObject *object; // none for an interface of its own
+    QAccessible::Event type;
+    int child;
+    QAccessible::Role role;
+    QString name;
+};
+
+std::vector<AccessibleUpdate> recordedUpdates;
+
+void recordUpdate(QAccessibleEvent *event)
+{
+    QAccessibleInterface *iface = event->accessibleInterface();
+    recordedUpdates.push_back({event->object(), event->type(), event->child(),
+                               iface ? iface->role() : QAccessible::NoRole,
+                               iface ? iface->text(QAccessible::Name) : QString()});
+}
+
+// Keeps what the window tells screen readers, while it lives.
+class AccessibilityRecorder {
+public:
+    AccessibilityRecorder() : previous_(QAccessible::installUpdateHandler(recordUpdate)) { recordedUpdates.clear(); }
+    ~AccessibilityRecorder() { QAccessible::installUpdateHandler(previous_); }
+    AccessibilityRecorder(const AccessibilityRecorder &) = delete;
+    AccessibilityRecorder &operator=(const AccessibilityRecorder &) = delete;
+
+    static std::vector<AccessibleUpdate> take(QObject *object, QAccessible::Event type)
+    {
+        std::vector<AccessibleUpdate> found;
+        for (const AccessibleUpdate &update : recordedUpdates)
+            if (update.object == object && update.type == type)
+                found.push_back(update);
+        recordedUpdates.clear();
+        return found;
+    }
+
+private:
+    QAccessible::UpdateHandler previous_;
+};
+
+// Holds back key presses, as the AT-SPI bridge does until a screen reader
+// has declined them; a held key that is never handed back was consumed.
+class KeyConsumer : public QObject {
+public:
+    KeyConsumer() { QApplication::instance()->installEventFilter(this); }
+    ~KeyConsumer() override { QApplication::instance()->removeEventFilter(this); }
+    KeyConsumer(const KeyConsumer &) = delete;
+    KeyConsumer &operator=(const KeyConsumer &) = delete;
+
+    int consumed = 0;
+
+protected:
+    bool eventFilter(QObject * /*watched*/, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        ++consumed;
+        return true;
+    }
+};
+
+// Qt sends accessibility updates only while a platform bridge is active;
+// tests/support/with-atspi.sh gives it one.
+bool accessibilityBridgeActive()
+{
+    return QTest::qWaitFor([] { return QAccessible::isActive(); }, 10000);
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Spot)
 Q_DECLARE_METATYPE(Gesture)
 Q_DECLARE_METATYPE(Box)
+
+#define REQUIRE_ACCESSIBILITY_BRIDGE()                                                                                 \
+    do {                                                                                                               \
+        if (!qEnvironmentVariableIsSet("QUILLMOOR_ACCESSIBILITY_BUS"))                                                 \
+            QSKIP("needs an accessibility bus: run under tests/support/with-atspi.sh");                                \
+        QVERIFY2(accessibilityBridgeActive(), "Qt's accessibility bridge did not become active");                      \
+    } while (false)
 
 class FrmMailTest : public QObject {
     Q_OBJECT
@@ -107,7 +184,10 @@ private slots:
     void aLookupByMouseShowsTheChargeAndRecordsIt();
     void aMissingChoiceShowsTheWarningBox();
     void enterAtStartUpPressesFindRate();
-    void enterAndEscapeWorkFromEveryControl();
+    void keysOnAControlPressTheRightButton_data();
+    void keysOnAControlPressTheRightButton();
+    void aKeyConsumedBeforeTheWindowSeesItDoesNothing_data();
+    void aKeyConsumedBeforeTheWindowSeesItDoesNothing();
     void escapeClearsTheChoiceButKeepsTheLog();
     void accessKeysPressTheirButtons();
     void exitEndsTheProgram();
@@ -121,6 +201,10 @@ private slots:
     void aFullLogStillShowsTheChargeAndSaysItWasNotRecorded();
     void aScreenReaderFindsEveryControlByName();
     void theCurrencyIsNamedAsTheFontsCanDrawIt();
+    void captionsLabelTheirControlsAndNoOtherNamesRepeat();
+    void theFirstNavigationKeyAnnouncesTheRowItSelects_data();
+    void theFirstNavigationKeyAnnouncesTheRowItSelects();
+    void theChargeAndTheChoicesAreSignalledWhenTheyChange();
     void aMissingPrinterModuleIsReportedAsAPrintFailure_data();
     void aMissingPrinterModuleIsReportedAsAPrintFailure();
     void anOpenBoxKeepsTheKeysWhenTheWindowBehindIsActivated_data();
@@ -167,6 +251,8 @@ void FrmMailTest::cleanup()
 void FrmMailTest::showWindow()
 {
     window_->show();
+    // A bare X server has no window manager to activate it.
+    window_->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window_.get()));
 }
 
@@ -326,6 +412,12 @@ void FrmMailTest::aMissingChoiceShowsTheWarningBox()
     QVERIFY(answerer.seen[0].wasActiveModal);
     QCOMPARE(window_->shipmentLog().count(), 1);
     QCOMPARE(charge(), QString());
+    const auto &read = answerer.accessible[0];
+    QCOMPARE(read.role, QAccessible::AlertMessage);
+    QCOMPARE(read.name, QStringLiteral("Missing Data"));
+    QCOMPARE(read.text, kMissingPrompt);
+    QVERIFY(read.modal);
+    QCOMPARE(read.iconName, QStringLiteral("Warning"));
 }
 
 void FrmMailTest::enterAtStartUpPressesFindRate()
@@ -338,24 +430,100 @@ void FrmMailTest::enterAtStartUpPressesFindRate()
     QVERIFY(window_->isVisible());
 }
 
-void FrmMailTest::enterAndEscapeWorkFromEveryControl()
+void FrmMailTest::keysOnAControlPressTheRightButton_data()
 {
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("pressed");
+    const int none = Qt::NoModifier;
+    const int keypad = Qt::KeypadModifier;
+    const int returnKey = Qt::Key_Return;
+    const int enter = Qt::Key_Enter;
+    // A focused button takes Enter itself.
+    QTest::newRow("Return on FindRate") << "cmdRate" << returnKey << none << "cmdRate";
+    QTest::newRow("keypad Enter on FindRate") << "cmdRate" << enter << keypad << "cmdRate";
+    QTest::newRow("Return on Clear") << "cmdClear" << returnKey << none << "cmdClear";
+    QTest::newRow("keypad Enter on Clear") << "cmdClear" << enter << keypad << "cmdClear";
+    QTest::newRow("Return on Print Summary") << "cmdPrint" << returnKey << none << "cmdPrint";
+    QTest::newRow("keypad Enter on Print Summary") << "cmdPrint" << enter << keypad << "cmdPrint";
+    QTest::newRow("Return on Exit") << "cmdExit" << returnKey << none << "cmdExit";
+    QTest::newRow("keypad Enter on Exit") << "cmdExit" << enter << keypad << "cmdExit";
+    // The lists pass Enter on to the window.
+    QTest::newRow("Return in the weight list") << "lstWeight" << returnKey << none << "cmdRate";
+    QTest::newRow("Enter in the weight list") << "lstWeight" << enter << none << "cmdRate";
+    QTest::newRow("keypad Enter in the zone list") << "lstZone" << enter << keypad << "cmdRate";
+    QTest::newRow("Shift+Return in the zone list") << "lstZone" << returnKey << int(Qt::ShiftModifier) << "";
+    for (const char *name : {"cmdRate", "cmdClear", "cmdExit", "cmdPrint", "lstWeight", "lstZone"})
+        QTest::newRow(qPrintable(QStringLiteral("Esc on %1").arg(name)))
+            << name << int(Qt::Key_Escape) << none << "cmdClear";
+}
+
+void FrmMailTest::keysOnAControlPressTheRightButton()
+{
+    QFETCH(QString, focus);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, pressed);
     choose(2, 0);
-    int expected = 0;
-    for (const char *name : {"lstWeight", "lstZone", "cmdRate", "cmdClear", "cmdExit", "cmdPrint"}) {
-        choose(2, 0);
-        auto *focus = control<QWidget>(name);
-        focus->setFocus();
-        QTRY_COMPARE(QApplication::focusWidget(), focus);
-        const auto key = expected % 2 == 1 ? Qt::Key_Enter : Qt::Key_Return;
-        QTest::keyClick(focus, key);
-        QCOMPARE(window_->shipmentLog().count(), ++expected);
-        QCOMPARE(charge(), QStringLiteral("$1.71"));
-        QTest::keyClick(focus, Qt::Key_Escape);
-        QVERIFY2(list("lstWeight")->selectedItems().isEmpty(), name);
-        QCOMPARE(charge(), QString());
-        QVERIFY(window_->isVisible());
+    QTest::mouseClick(button("cmdRate"), Qt::LeftButton);
+    auto *target = control<QWidget>(qPrintable(focus));
+    target->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), target);
+    const auto press = [&] { QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers)); };
+    const ShipmentLog &log = window_->shipmentLog();
+    if (pressed == QLatin1String("cmdExit")) {
+        QCOMPARE(runUntilTheProgramEnds(press), 0);
+        QCOMPARE(log.count(), 1);
+        QVERIFY(printer_.pages.empty());
+        return;
     }
+    press();
+    const bool cleared = pressed == QLatin1String("cmdClear");
+    QCOMPARE(log.count(), pressed == QLatin1String("cmdRate") ? 2 : 1);
+    QCOMPARE(printer_.pages.size(), pressed == QLatin1String("cmdPrint") ? 1u : 0u);
+    QCOMPARE(charge(), cleared ? QString() : QStringLiteral("$1.71"));
+    QCOMPARE(list("lstWeight")->selectedItems().isEmpty(), cleared);
+    QCOMPARE(list("lstZone")->selectedItems().isEmpty(), cleared);
+    QVERIFY(window_->isVisible());
+}
+
+void FrmMailTest::aKeyConsumedBeforeTheWindowSeesItDoesNothing_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Return on FindRate") << "cmdRate" << int(Qt::Key_Return) << int(Qt::NoModifier);
+    QTest::newRow("keypad Enter in the weight list") << "lstWeight" << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+    QTest::newRow("keypad Enter on Print Summary") << "cmdPrint" << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+    QTest::newRow("Esc in the zone list") << "lstZone" << int(Qt::Key_Escape) << int(Qt::NoModifier);
+    QTest::newRow("Esc on Clear") << "cmdClear" << int(Qt::Key_Escape) << int(Qt::NoModifier);
+}
+
+void FrmMailTest::aKeyConsumedBeforeTheWindowSeesItDoesNothing()
+{
+    QFETCH(QString, focus);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    choose(1, 2);
+    QTest::mouseClick(button("cmdRate"), Qt::LeftButton);
+    auto *target = control<QWidget>(qPrintable(focus));
+    target->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), target);
+    const auto state = [this] {
+        return std::tuple{window_->shipmentLog().count(), printer_.pages.size(), charge(),
+                          list("lstWeight")->selectedItems().size(), list("lstZone")->selectedItems().size()};
+    };
+    const auto before = state();
+    {
+        KeyConsumer consumer;
+        QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(consumer.consumed, 1);
+    }
+    QVERIFY(state() == before);
+    // Not consumed, the same key acts.
+    QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QVERIFY(state() != before);
 }
 
 void FrmMailTest::escapeClearsTheChoiceButKeepsTheLog()
@@ -588,6 +756,9 @@ void FrmMailTest::printSummaryPrintsTheLogOrSaysThereIsNothing()
         QCOMPARE(answerer.seen[0].title, QStringLiteral("Error"));
         QCOMPARE(answerer.seen[0].text, QStringLiteral("No data to summarize"));
         QCOMPARE(answerer.seen[0].icon, QMessageBox::NoIcon);
+        QCOMPARE(answerer.accessible[0].iconName, QString());
+        QCOMPARE(answerer.accessible[0].text, QStringLiteral("No data to summarize"));
+        QVERIFY(answerer.accessible[0].modal);
         QVERIFY(printer_.pages.empty());
     }
     choose(1, 1);
@@ -639,6 +810,8 @@ void FrmMailTest::aFullLogStillShowsTheChargeAndSaysItWasNotRecorded()
     QTRY_COMPARE(answerer.seen.size(), 1u);
     QCOMPARE(answerer.seen[0].title, QStringLiteral("Log Full"));
     QCOMPARE(answerer.seen[0].icon, QMessageBox::Warning);
+    QCOMPARE(answerer.accessible[0].name, QStringLiteral("Log Full"));
+    QCOMPARE(answerer.accessible[0].iconName, QStringLiteral("Warning"));
     QCOMPARE(charge(), QStringLiteral("$7.25"));
     QCOMPARE(window_->shipmentLog().count(), 21);
     QCOMPARE(window_->shipmentLog().total().tenThousandths(), 21 * 10'000);
@@ -653,31 +826,163 @@ void FrmMailTest::aScreenReaderFindsEveryControlByName()
         const char *control;
         QAccessible::Role role;
         QString name;
+        QString description;
     } expected[] = {
-        {"lstWeight", QAccessible::List, "Weight"},         {"lstZone", QAccessible::List, "Zone"},
-        {"lblShipping", QAccessible::StaticText, "Charge"}, {"cmdRate", QAccessible::Button, "FindRate"},
-        {"cmdClear", QAccessible::Button, "Clear"},         {"cmdPrint", QAccessible::Button, "Print Summary"},
-        {"cmdExit", QAccessible::Button, "Exit"},
+        {"lstWeight", QAccessible::List, "Weight", "nothing selected"},
+        {"lstZone", QAccessible::List, "Zone", "nothing selected"},
+        {"lblShipping", QAccessible::StaticText, "Charge", ""},
+        {"cmdRate", QAccessible::Button, "FindRate", ""},
+        {"cmdClear", QAccessible::Button, "Clear", ""},
+        {"cmdPrint", QAccessible::Button, "Print Summary", ""},
+        {"cmdExit", QAccessible::Button, "Exit", ""},
     };
     for (const auto &e : expected) {
         QAccessibleInterface *iface = accessible(e.control);
         QVERIFY2(iface, e.control);
         QCOMPARE(iface->role(), e.role);
         QCOMPARE(iface->text(QAccessible::Name), e.name);
+        QCOMPARE(iface->text(QAccessible::Description), e.description);
     }
-    QCOMPARE(QAccessible::queryAccessibleInterface(window_.get())->text(QAccessible::Name),
-             QStringLiteral("Quillmoor Shipping Rates"));
+    QAccessibleInterface *window = QAccessible::queryAccessibleInterface(window_.get());
+    QCOMPARE(window->text(QAccessible::Name), QStringLiteral("Quillmoor Shipping Rates"));
+    QCOMPARE(window->role(), QAccessible::Window);
     // The items are read out with their texts, blanks included.
     QAccessibleInterface *weights = accessible("lstWeight");
     QCOMPARE(weights->childCount(), 5);
     QCOMPARE(weights->child(3)->text(QAccessible::Name), QStringLiteral("<=  10 lb"));
 
     choose(1, 1);
+    QCOMPARE(weights->text(QAccessible::Description), QStringLiteral("<=   3 lb selected"));
+    QCOMPARE(accessible("lstZone")->text(QAccessible::Description), QStringLiteral("B selected"));
     QTest::keyClick(window_.get(), Qt::Key_Return);
-    QCOMPARE(accessible("lblShipping")->text(QAccessible::Name), QStringLiteral("Charge"));
-    QCOMPARE(accessible("lblShipping")->text(QAccessible::Description), QStringLiteral("$2.00"));
+    QCOMPARE(accessible("lblShipping")->text(QAccessible::Name), QStringLiteral("$2.00"));
     QTest::keyClick(window_.get(), Qt::Key_Escape);
-    QCOMPARE(accessible("lblShipping")->text(QAccessible::Description), QString());
+    QCOMPARE(accessible("lblShipping")->text(QAccessible::Name), QStringLiteral("Charge"));
+    QCOMPARE(weights->text(QAccessible::Description), QStringLiteral("nothing selected"));
+    // A withdrawn choice is no longer described as selected.
+    clickItem("lstZone", 3);
+    QTest::keyClick(list("lstZone"), Qt::Key_Space, Qt::ControlModifier);
+    QCOMPARE(accessible("lstZone")->text(QAccessible::Description), QStringLiteral("nothing selected"));
+}
+
+void FrmMailTest::captionsLabelTheirControlsAndNoOtherNamesRepeat()
+{
+    const auto accessible = [this](const char *name) {
+        return QAccessible::queryAccessibleInterface(control<QWidget>(name));
+    };
+    const std::pair<const char *, const char *> captions[] = {
+        {"Label1", "lstWeight"}, {"Label2", "lstZone"}, {"Label3", "lblShipping"}};
+    const auto related = [](QAccessibleInterface *iface, QAccessible::Relation relation) {
+        QList<QObject *> objects;
+        for (const auto &[other, kind] : iface->relations(relation))
+            objects << other->object();
+        return objects;
+    };
+    for (auto [caption, labelled] : captions)
+        QCOMPARE(related(accessible(caption), QAccessible::Labelled), QList<QObject *>{control<QObject>(labelled)});
+    // Qt's list interface reports no relations of its own; the label side is what readers follow.
+    QCOMPARE(related(accessible("lblShipping"), QAccessible::Label), QList<QObject *>{control<QObject>("Label3")});
+    // A name may repeat only between a caption and the control it labels.
+    const auto names = [&] {
+        QMultiHash<QString, QObject *> byName;
+        std::function<void(QAccessibleInterface *)> collect = [&](QAccessibleInterface *iface) {
+            if (const QString name = iface->text(QAccessible::Name); !name.isEmpty())
+                byName.insert(name, iface->object());
+            for (int i = 0; i < iface->childCount(); ++i)
+                if (QAccessibleInterface *child = iface->child(i); child->object() != iface->object())
+                    collect(child);
+        };
+        collect(QAccessible::queryAccessibleInterface(window_.get()));
+        return byName;
+    };
+    const auto repeatedName = [&](const QMultiHash<QString, QObject *> &byName) {
+        for (const QString &name : byName.uniqueKeys()) {
+            const auto objects = byName.values(name);
+            const bool captionPair = std::any_of(std::begin(captions), std::end(captions), [&](const auto &c) {
+                return objects.size() == 2 && objects.contains(control<QObject>(c.first)) &&
+                       objects.contains(control<QObject>(c.second));
+            });
+            if (objects.size() > 1 && !captionPair)
+                return name;
+        }
+        return QString();
+    };
+    auto named = names();
+    QCOMPARE(repeatedName(named), QString());
+    QCOMPARE(named.count(QStringLiteral("Charge")), 2);
+    choose(4, 0);
+    QTest::mouseClick(button("cmdRate"), Qt::LeftButton);
+    named = names();
+    QCOMPARE(repeatedName(named), QString());
+    QCOMPARE(named.count(QStringLiteral("Charge")), 1);
+    QCOMPARE(named.value(QStringLiteral("$2.52")), control<QObject>("lblShipping"));
+}
+
+void FrmMailTest::theFirstNavigationKeyAnnouncesTheRowItSelects_data()
+{
+    QTest::addColumn<QString>("listName");
+    QTest::addColumn<int>("withdrawn"); // -1: entered by Tab with nothing chosen
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("row");
+    QTest::newRow("Down on entering the weight list") << "lstWeight" << -1 << int(Qt::Key_Down) << 0;
+    QTest::newRow("Home on entering the zone list") << "lstZone" << -1 << int(Qt::Key_Home) << 0;
+    QTest::newRow("End on entering the zone list") << "lstZone" << -1 << int(Qt::Key_End) << 3;
+    QTest::newRow("End after withdrawing the last zone") << "lstZone" << 3 << int(Qt::Key_End) << 3;
+    QTest::newRow("Down after withdrawing the last weight") << "lstWeight" << 4 << int(Qt::Key_Down) << 4;
+    QTest::newRow("Up after withdrawing the first zone") << "lstZone" << 0 << int(Qt::Key_Up) << 0;
+    QTest::newRow("Down after withdrawing a middle weight") << "lstWeight" << 1 << int(Qt::Key_Down) << 2;
+}
+
+void FrmMailTest::theFirstNavigationKeyAnnouncesTheRowItSelects()
+{
+    QFETCH(QString, listName);
+    QFETCH(int, withdrawn);
+    QFETCH(int, key);
+    QFETCH(int, row);
+    REQUIRE_ACCESSIBILITY_BRIDGE();
+    AccessibilityRecorder recorder;
+    QListWidget *l = list(qPrintable(listName));
+    if (withdrawn == -1) {
+        while (QApplication::focusWidget() != l)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    } else {
+        clickItem(qPrintable(listName), withdrawn);
+        QTest::keyClick(l, Qt::Key_Space, Qt::ControlModifier);
+    }
+    QVERIFY(l->selectedItems().isEmpty());
+    AccessibilityRecorder::take(l, QAccessible::Focus);
+    QTest::keyClick(l, Qt::Key(key));
+    QCOMPARE(l->currentRow(), row);
+    QCOMPARE(l->selectedItems().size(), 1);
+    const auto focusEvents = AccessibilityRecorder::take(l, QAccessible::Focus);
+    QCOMPARE(focusEvents.size(), 1u);
+    QCOMPARE(focusEvents[0].child, row);
+}
+
+void FrmMailTest::theChargeAndTheChoicesAreSignalledWhenTheyChange()
+{
+    REQUIRE_ACCESSIBILITY_BRIDGE();
+    AccessibilityRecorder recorder;
+    auto *display = control<QObject>("lblShipping");
+    choose(3, 1);
+    QCOMPARE(AccessibilityRecorder::take(list("lstZone"), QAccessible::DescriptionChanged).size(), 1u);
+    // Readers speak a notification as it shows: the new charge, or the caption once cleared.
+    const auto notified = [] {
+        QStringList names;
+        for (const AccessibleUpdate &update : recordedUpdates)
+            if (update.type == QAccessible::ObjectShow && update.role == QAccessible::Notification)
+                names << update.name;
+        return names;
+    };
+    QTest::keyClick(list("lstZone"), Qt::Key_Return);
+    QCOMPARE(notified(), QStringList{QStringLiteral("$3.12")});
+    QCOMPARE(AccessibilityRecorder::take(display, QAccessible::NameChanged).size(), 1u);
+    QTest::keyClick(list("lstZone"), Qt::Key_Escape);
+    QCOMPARE(notified(), QStringList{QStringLiteral("Charge")});
+    const auto updates = recordedUpdates;
+    QCOMPARE(AccessibilityRecorder::take(display, QAccessible::NameChanged).size(), 1u);
+    recordedUpdates = updates;
+    QCOMPARE(AccessibilityRecorder::take(list("lstWeight"), QAccessible::DescriptionChanged).size(), 1u);
 }
 
 // Run under a font set of its own, with the charge that set must give.

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QAccessible>
 #include <QApplication>
 #include <QEvent>
+#include <QLabel>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer> // FrmMailTest.cpp relies on it coming from here
@@ -19,6 +21,28 @@ struct SeenMessage {
     bool wasActiveModal = false; // the widget taking the input when it was answered
 };
 
+// What a screen reader is told about a box.
+struct AccessibleMessage {
+    QAccessible::Role role;
+    QString name;
+    QString text;
+    bool modal;
+    QString iconName; // empty without an icon label
+};
+
+inline AccessibleMessage accessibleMessage(QMessageBox *box)
+{
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(box);
+    QString iconName;
+    for (int i = 0; i < iface->childCount(); ++i) {
+        QAccessibleInterface *child = iface->child(i);
+        if (child->role() == QAccessible::Graphic)
+            iconName = child->text(QAccessible::Name);
+    }
+    return {iface->role(), iface->text(QAccessible::Name), iface->text(QAccessible::Value), bool(iface->state().modal),
+            iconName};
+}
+
 // Watches for message boxes, notes what each says and answers it with
 // Enter, as a user would. Start it before the action that opens the box.
 // The box is noted as it is shown, so it is in `seen` once the action returns.
@@ -30,6 +54,7 @@ public:
     MessageBoxAnswerer &operator=(const MessageBoxAnswerer &) = delete;
 
     std::vector<SeenMessage> seen;
+    std::vector<AccessibleMessage> accessible; // one for each of `seen`
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -41,6 +66,7 @@ protected:
             return false;
         seen.push_back({box->windowTitle(), box->text(), box->icon(), box->parentWidget(),
                         box->windowModality() == Qt::WindowModal});
+        accessible.push_back(accessibleMessage(box));
         // Queued: the box is shown before its event loop runs, and a box
         // closed before that loop starts would leave exec() waiting for ever.
         QMetaObject::invokeMethod(

@@ -61,7 +61,7 @@ std::string money(int amount)
 constexpr int kFocusStops = 6;
 const std::array<const char *, kFocusStops> kFocusChain{"cmdRate",  "cmdClear",  "cmdExit",
                                                         "cmdPrint", "lstWeight", "lstZone"};
-constexpr int kRateStop = 0, kClearStop = 1, kPrintStop = 3, kWeightStop = 4, kZoneStop = 5;
+constexpr int kRateStop = 0, kClearStop = 1, kExitStop = 2, kPrintStop = 3, kWeightStop = 4, kZoneStop = 5;
 
 struct Message {
     QString title;
@@ -135,6 +135,17 @@ struct Model {
 
     ListModel &list(int stop) { return stop == kWeightStop ? weight : zone; }
 
+    // A focused button takes Enter; anywhere else it is FindRate.
+    void enterOn(int stop)
+    {
+        if (stop == kClearStop)
+            clear();
+        else if (stop == kPrintStop)
+            print();
+        else
+            findRate();
+    }
+
     void focusByKeyboard(int stop)
     {
         focus = stop;
@@ -191,7 +202,7 @@ enum class Act {
     CtrlClickItem,
     ClickBlank,
     FindByClick,
-    FindByEnter,
+    EnterKey,
     FindByAltF,
     ClearByClick,
     ClearByEscape,
@@ -210,7 +221,7 @@ constexpr std::array<int, static_cast<std::size_t>(Act::Kinds)> kActWeights{
     3,  // CtrlClickItem
     3,  // ClickBlank
     20, // FindByClick
-    20, // FindByEnter
+    20, // EnterKey
     20, // FindByAltF
     1,  // ClearByClick
     2,  // ClearByEscape
@@ -220,11 +231,8 @@ constexpr std::array<int, static_cast<std::size_t>(Act::Kinds)> kActWeights{
     3,  // Tab
 };
 const std::array<const char *, static_cast<std::size_t>(Act::Kinds)> kActNames{
-    "click item",  "list keys",      "ctrl+click item",
-    "blank click", "FindRate click", "FindRate Enter",
-    "Alt+F",       "Clear click",    "Esc",
-    "Alt+C",       "Print click",    "Alt+P",
-    "Tab"};
+    "click item",  "list keys", "ctrl+click item", "blank click", "FindRate click", "Enter", "Alt+F",
+    "Clear click", "Esc",       "Alt+C",           "Print click", "Alt+P",          "Tab"};
 
 // Keeps a page for each summary the window prints, finished or not.
 struct PrinterSpy {
@@ -508,8 +516,9 @@ QString RandomUseTest::act()
         // Users mostly choose before they press FindRate; most presses on a
         // missing choice are drawn again, so that the log fills often and
         // the costly boxes stay few.
-        const bool find =
-            kind >= static_cast<std::size_t>(Act::FindByClick) && kind <= static_cast<std::size_t>(Act::FindByAltF);
+        const bool find = kind >= static_cast<std::size_t>(Act::FindByClick) &&
+                          kind <= static_cast<std::size_t>(Act::FindByAltF) &&
+                          (kind != static_cast<std::size_t>(Act::EnterKey) || model_.focus != kClearStop);
         const bool missing = model_.weight.selected == -1 || model_.zone.selected == -1;
         if (!find || !missing || pick(8) == 0)
             break;
@@ -526,8 +535,11 @@ QString RandomUseTest::act()
     }
     case Act::ClickBlank: return clickBlank(list, coin());
     case Act::FindByClick: model_.findRate(); return clickButton(kRateStop);
-    case Act::FindByEnter: {
-        QString step = coin() ? moveFocusTo(pick(kFocusStops)) : QString();
+    case Act::EnterKey: {
+        // Exit would end the run; Enter on it is left to FrmMailTest.
+        QString step;
+        if (coin() || model_.focus == kExitStop)
+            step = moveFocusTo((kExitStop + 1 + pick(kFocusStops - 1)) % kFocusStops);
         // The keypad's Enter comes with the keypad modifier.
         static constexpr std::array<std::tuple<Qt::Key, Qt::KeyboardModifier, const char *>, 3> enters{
             {{Qt::Key_Return, Qt::NoModifier, "Return"},
@@ -535,7 +547,7 @@ QString RandomUseTest::act()
              {Qt::Key_Enter, Qt::KeypadModifier, "keypad Enter"}}};
         const auto [key, modifier, name] = enters[static_cast<std::size_t>(pick(3))];
         step += pressKey(key, modifier, name);
-        model_.findRate();
+        model_.enterOn(model_.focus);
         return step;
     }
     case Act::FindByAltF: model_.findRate(); return pressKey(Qt::Key_F, Qt::AltModifier, "Alt+F");
@@ -567,6 +579,7 @@ QString RandomUseTest::divergence()
 
     std::vector<quillmoor::testing::SeenMessage> seen = std::move(answerer_->seen);
     answerer_->seen.clear();
+    answerer_->accessible.clear();
     std::vector<Page> pages = std::move(printer_.pages);
     printer_.pages.clear();
     const std::optional<Message> message = std::exchange(model_.message, std::nullopt);

@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# End to end with the Orca screen reader itself, headless: what it would speak
+# is taken from its SPEECH OUTPUT debug lines. Orca runs on the private X
+# server, session bus and AT-SPI stack, with its settings in the scratch folder.
+#   orca.sh PROGRAM        exits 77 (skipped) where Orca is not installed
+set -euo pipefail
+program=$1
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+python=/usr/bin/python3
+if ! "$python" -c 'import importlib.util, sys; sys.exit(importlib.util.find_spec("orca.orca") is None)' 2>/dev/null; then
+    echo "SKIP: Orca is not installed for $python (Debian package orca)"
+    exit 77
+fi
+# shellcheck source=tests/e2e/e2e-session.sh
+. "$here/e2e-session.sh"
+# shellcheck source=tests/support/atspi-session.sh
+. "$here/../support/atspi-session.sh"
+
+orca_pid=""
+orca_stop() {
+    [ -n "$orca_pid" ] || return 0
+    kill "$orca_pid" 2>/dev/null || true
+    local deadline=$((SECONDS + 5))
+    while kill -0 "$orca_pid" 2>/dev/null && [ "$SECONDS" -lt "$deadline" ]; do
+        sleep 0.05
+    done
+    kill -KILL "$orca_pid" 2>/dev/null || true
+    wait "$orca_pid" 2>/dev/null || true
+    orca_pid=""
+}
+trap 'orca_stop; x_stop; atspi_stop; e2e_cleanup' EXIT
+
+spoken="$work/orca-debug.log"
+fail() {
+    echo "FAIL: $*" >&2
+    echo "--- Orca said:" >&2
+    grep -o "SPEECH OUTPUT: .*" "$spoken" >&2 || true
+    exit 1
+}
+
+# Orca's lines after line $1 that match $2.
+said_since() { tail -n +"$(($1 + 1))" "$spoken" | grep -c -F -- "SPEECH OUTPUT: '$2" || true; }
+lines() { wc -l <"$spoken"; }
+
+# Presses the keys, then waits until Orca says a line starting with TEXT.
+expect_speech() {
+    local text=$1 mark deadline=$((SECONDS + 20))
+    shift
+    mark=$(lines)
+    x_key "$@"
+    while [ "$(said_since "$mark" "$text")" -eq 0 ]; do
+        [ "$SECONDS" -lt "$deadline" ] || fail "after $* Orca did not say \"$text\""
+        kill -0 "$orca_pid" 2>/dev/null || fail "Orca ended"
+        sleep 0.05
+    done
+}
+
+x_start "$work"
+atspi_start "$work/atspi"
+export CUPS_SERVER="$work/no-cups.sock" GSETTINGS_BACKEND=memory
+X_APP_STDERR="$work/program.log"
+LC_ALL=en_US.UTF-8 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 x_launch "$program"
+
+mkdir -p "$work/orca-settings"
+: >"$spoken"
+"$python" "$here/orca-headless.py" "$spoken" "$work/orca-settings" >"$work/orca.out" 2>&1 &
+orca_pid=$!
+deadline=$((SECONDS + 30))
+until [ "$(said_since 0 "FindRate push button")" -gt 0 ]; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "Orca did not read the window at start"
+    kill -0 "$orca_pid" 2>/dev/null || { cat "$work/orca.out" >&2; fail "Orca ended at start"; }
+    sleep 0.05
+done
+[ "$(said_since 0 "Quillmoor Shipping Rates frame")" -gt 0 ] || fail "the window is not read as a frame"
+
+# Entering a list says what is selected in it; the first Down says the row.
+expect_speech "nothing selected." Tab Tab Tab Tab
+expect_speech "<=   1 lb." Down
+expect_speech "A." Tab Down
+expect_speech "<=   1 lb selected." shift+Tab
+
+# Keypad Enter is Orca's Where Am I: it speaks, and no lookup is made.
+mark=$(lines)
+expect_speech "<=   1 lb selected." KP_Enter
+expect_speech "notification \$1.00." Return
+expect_speech "notification Charge." Escape
+[ "$(said_since "$mark" "notification \$1.00")" -eq 1 ] || fail "keypad Enter reached the program: two lookups"
+
+x_key alt+x
+x_wait_exit 10 || fail "the program did not end on Alt+X"
+[ "$X_APP_STATUS" -eq 0 ] || fail "the program ended with status $X_APP_STATUS"
+orca_stop
+# With speech off Orca has no reason to start one; its socket would be here.
+[ ! -e "$XDG_RUNTIME_DIR/speech-dispatcher" ] || fail "a speech-dispatcher was started"
+echo "e2e Orca: OK"

@@ -1,0 +1,88 @@
+# shellcheck shell=bash
+# A private accessibility stack for tests; source it. Needs an X server
+# (DISPLAY), as at-spi-bus-launcher publishes its bus on the root window.
+#   atspi_start DIR   session bus, accessibility bus and registry, all in DIR;
+#                     exports DBUS_SESSION_BUS_ADDRESS and a HOME inside DIR
+#   atspi_stop        stops what atspi_start started, by process id; idempotent
+# Qt 6.4 never registers when AT_SPI_BUS_ADDRESS is set, so it is unset: the
+# program and the reader find the bus through the session bus.
+
+ATSPI_DBUS_PID=""
+ATSPI_LAUNCHER_PID=""
+ATSPI_REGISTRY_PID=""
+ATSPI_LIBEXEC=${ATSPI_LIBEXEC:-/usr/libexec}
+
+atspi_start() {
+    local dir=$1
+    mkdir -p "$dir/home" "$dir/xdg-runtime"
+    chmod 700 "$dir/xdg-runtime"
+    # Nothing of the user's session: no service files, settings or sockets of theirs.
+    export HOME="$dir/home" XDG_DATA_HOME="$dir/home/.local/share" XDG_CONFIG_HOME="$dir/home/.config"
+    export XDG_CACHE_HOME="$dir/home/.cache" XDG_RUNTIME_DIR="$dir/xdg-runtime"
+    unset AT_SPI_BUS_ADDRESS DBUS_SESSION_BUS_PID
+    dbus-daemon --session --address="unix:path=$dir/session-bus" --fork --print-address=3 --print-pid=4 \
+        3>"$dir/session-bus.address" 4>"$dir/session-bus.pid" || {
+        echo "atspi: the session bus did not start" >&2
+        return 1
+    }
+    ATSPI_DBUS_PID=$(cat "$dir/session-bus.pid")
+    DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$dir/session-bus.address")
+    export DBUS_SESSION_BUS_ADDRESS
+    "$ATSPI_LIBEXEC/at-spi-bus-launcher" --launch-immediately --a11y=1 >"$dir/at-spi-bus.log" 2>&1 &
+    ATSPI_LAUNCHER_PID=$!
+    _atspi_wait_bus "$dir" || return 1
+    "$ATSPI_LIBEXEC/at-spi2-registryd" >"$dir/at-spi-registry.log" 2>&1 &
+    ATSPI_REGISTRY_PID=$!
+    _atspi_wait_registry || {
+        cat "$dir/at-spi-registry.log" >&2
+        return 1
+    }
+}
+
+_atspi_bus_address() {
+    dbus-send --session --print-reply=literal --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress 2>/dev/null
+}
+
+_atspi_wait_bus() {
+    local deadline=$((SECONDS + 20)) address=""
+    while [ "$SECONDS" -lt "$deadline" ]; do
+        address=$(_atspi_bus_address) || address=""
+        [ -n "$address" ] && return 0
+        kill -0 "$ATSPI_LAUNCHER_PID" 2>/dev/null || break
+        sleep 0.05
+    done
+    echo "atspi: no accessibility bus" >&2
+    cat "$1/at-spi-bus.log" >&2
+    return 1
+}
+
+_atspi_wait_registry() {
+    local deadline=$((SECONDS + 20)) address
+    address=$(_atspi_bus_address | tr -d ' ')
+    while [ "$SECONDS" -lt "$deadline" ]; do
+        if dbus-send --bus="$address" --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+            org.freedesktop.DBus.NameHasOwner string:org.a11y.atspi.Registry 2>/dev/null | grep -q 'boolean true'; then
+            return 0
+        fi
+        kill -0 "$ATSPI_REGISTRY_PID" 2>/dev/null || break
+        sleep 0.05
+    done
+    echo "atspi: the registry did not come up on the accessibility bus" >&2
+    return 1
+}
+
+_atspi_end() {
+    [ -n "$1" ] || return 0
+    kill "$1" 2>/dev/null || true
+    wait "$1" 2>/dev/null || true
+}
+
+atspi_stop() {
+    _atspi_end "$ATSPI_REGISTRY_PID"
+    # The launcher ends the accessibility bus it started.
+    _atspi_end "$ATSPI_LAUNCHER_PID"
+    if [ -n "$ATSPI_DBUS_PID" ]; then
+        kill "$ATSPI_DBUS_PID" 2>/dev/null || true
+    fi
+    ATSPI_REGISTRY_PID="" ATSPI_LAUNCHER_PID="" ATSPI_DBUS_PID=""
+}
