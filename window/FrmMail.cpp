@@ -12,6 +12,7 @@
 #include <QLoggingCategory>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QShortcut>
 
 namespace quillmoor {
@@ -257,6 +258,9 @@ void FrmMail::cmdClearClick() { clearSelection(*view_); }
 
 void FrmMail::cmdPrintClick()
 {
+    if (printing_)
+        return;
+    const QScopedValueRollback busy(printing_, true);
     const auto printer = makePrinter_();
     printSummary(log_, *printer, *view_);
 }

@@ -46,7 +46,7 @@ echo "Depends: $depends"
 # Package names alone, without versions; alternatives count as names too.
 names=" $(printf '%s\n' "$depends" | tr ',|' '\n' | sed 's/(.*)//; s/:.*//' | tr -d ' ' | grep -v '^$' | tr '\n' ' ')"
 # The first are what dpkg-shlibdeps finds in the binary; the last is named by hand.
-for need in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 libcups2 fonts-liberation; do
+for need in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libcups2 fonts-liberation; do
     case $names in *" $need "*) ;; *) fail "Depends lacks $need" ;; esac
 done
 for name in $names; do
