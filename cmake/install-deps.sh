@@ -4,7 +4,7 @@ set -eu
 
 packages="cmake ninja-build g++ make pkg-config
 qt6-base-dev libcups2-dev libgtest-dev libgmock-dev googletest libbenchmark-dev
-xvfb xauth xdotool x11-utils imagemagick
+xvfb xauth xdotool x11-utils imagemagick weston qt6-wayland
 cups-daemon cups-client poppler-utils
 fonts-liberation fonts-dejavu-core locales-all
 clang-format clang-tidy cppcheck

@@ -161,7 +161,9 @@ void WidgetView::setCharge(std::string_view text)
 void WidgetView::showMessage(std::string_view prompt, std::string_view title, MessageStyle style)
 {
     QMessageBox box(window_);
-    box.setWindowModality(Qt::WindowModal);
+    // A window-modal box is a sheet on Wayland, drawn without its title bar;
+    // with the one window, application-modal blocks just the same.
+    box.setWindowModality(Qt::ApplicationModal);
     box.setIcon(style == MessageStyle::Warning ? QMessageBox::Warning : QMessageBox::NoIcon);
     box.setWindowTitle(toQString(title));
     box.setText(toQString(prompt));

@@ -61,6 +61,7 @@ WaitOutcome waitForService(std::function<void()> work, std::function<void()> whe
 
     QTimer timer;
     timer.setSingleShot(true);
+    timer.setTimerType(Qt::PreciseTimer);
     QObject::connect(&timer, &QTimer::timeout, &loop, [&loop] { loop.exit(kTimedOut); });
     timer.start(limit);
     int code = 0;

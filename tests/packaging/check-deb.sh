@@ -41,6 +41,8 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [[ $(field Maintainer) =~ ^[^\<]+\ \<[^@\>\ ]+@[^\>\ ]+\>$ ]] || fail "Maintainer '$(field Maintainer)' is not 'Name <address>'"
 [ -n "$(field Description)" ] || fail "no Description"
 case $(field Homepage) in https://*) ;; *) fail "no https Homepage" ;; esac
+# Qt loads its Wayland platform by name, so no library dependency brings it.
+[ "$(field Recommends)" = qt6-wayland ] || fail "Recommends is '$(field Recommends)', not qt6-wayland"
 depends=$(field Depends)
 echo "Depends: $depends"
 # Package names alone, without versions; alternatives count as names too.

@@ -290,7 +290,7 @@ void FrmMailTest::aMissingChoiceShowsTheWarningBox()
     QCOMPARE(answerer.seen[0].text, kMissingPrompt);
     QCOMPARE(answerer.seen[0].icon, QMessageBox::Warning);
     QCOMPARE(answerer.seen[0].parent, window_.get());
-    QVERIFY(answerer.seen[0].windowModal);
+    QVERIFY(answerer.seen[0].modal);
     QVERIFY(answerer.seen[0].wasActiveModal);
     QCOMPARE(window_->shipmentLog().count(), 1);
     QCOMPARE(charge(), QString());
