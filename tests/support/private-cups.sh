@@ -3,6 +3,7 @@
 #
 #   cups_start DIR                 start cupsd on DIR/cups.sock (no TCP), isolate the client env
 #   cups_add_raw_queue NAME        enabled, accepting raw queue printing to file:/dev/null
+#   cups_add_ppd_queue NAME PPD    the same with that printer description (paper, margins)
 #   cups_set_default NAME          scheduler-wide default (lpadmin -d)
 #   cups_wait_job_file SECS [ID]   wait until job ID (default: newest) completed; print its spool file
 #   cups_wait_new_job SECS ID      wait until a job newer than ID has a data file; print its id
@@ -254,6 +255,18 @@ cups_add_raw_queue() {
         "$name accepting requests"*) ;;
         *) _pcups_err "cups_add_raw_queue: $name is not accepting jobs: $out"; return 1 ;;
     esac
+}
+
+cups_add_ppd_queue() {
+    local name=${1:-} ppd=${2:-}
+    [ -n "$name" ] && [ -f "$ppd" ] || { _pcups_err "usage: cups_add_ppd_queue NAME PPD_FILE"; return 2; }
+    _pcups_require_running cups_add_ppd_queue || return 1
+    local out
+    # lpadmin warns that printer descriptions are deprecated; only its status counts.
+    if ! out=$(_pcups_c lpadmin -p "$name" -v file:/dev/null -P "$ppd" -E 2>&1); then
+        _pcups_err "cups_add_ppd_queue: lpadmin failed: $out"
+        return 1
+    fi
 }
 
 cups_set_default() {
