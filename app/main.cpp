@@ -27,7 +27,7 @@ struct HeldMessage {
 };
 std::vector<HeldMessage> heldBack;
 
-bool isSet(const char *value) { return value && *value; }
+bool isSet(const char *value) { return value != nullptr && *value != '\0'; }
 
 // Whether Qt was told to try only the other platform.
 bool excluded(const char *platform)

@@ -113,7 +113,7 @@ PaperSize paperOf(http_t *http, cups_dest_t *dest)
     PaperSize paper;
     const std::unique_ptr<cups_dinfo_t, FreeDestInfo> info(cupsCopyDestInfo(http, dest));
     cups_size_t size{};
-    if (info && cupsGetDestMediaDefault(http, dest, info.get(), 0, &size) && size.width > 0 && size.length > 0)
+    if (info && cupsGetDestMediaDefault(http, dest, info.get(), 0, &size) != 0 && size.width > 0 && size.length > 0)
         paper = {size.width, size.length, size.left, size.right, size.top, size.bottom};
     return paper;
 }

@@ -23,8 +23,7 @@ const std::string kJobTitle = "Quillmoor shipping summary";
 QPageSize pageSizeOf(const PaperSize &paper)
 {
     if (paper.width <= 0 || paper.length <= 0)
-        return QPageSize(QLocale().measurementSystem() == QLocale::ImperialUSSystem ? QPageSize::Letter
-                                                                                    : QPageSize::A4);
+        return {QLocale().measurementSystem() == QLocale::ImperialUSSystem ? QPageSize::Letter : QPageSize::A4};
     return QPageSize(QSizeF(paper.width / 100.0, paper.length / 100.0), QPageSize::Millimeter, QString(),
                      QPageSize::FuzzyMatch);
 }
