@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# shellcheck disable=SC2016 # the $ in the charges is the currency sign
 # End to end: a printing service that takes connections but answers nothing
 # (the private scheduler stopped with SIGSTOP after the program started).
 # Print Summary must give a plain message within 10 s while the window goes on

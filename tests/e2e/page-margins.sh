@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# shellcheck disable=SC2016 # the $ in the charges is the currency sign
 # End to end: where the summary lies on the printed page. A raw queue names
 # no paper or margins: the page is the region's paper (Letter under en_US)
 # with 20 mm on every side. A printer that cannot print as close to the edge

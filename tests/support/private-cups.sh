@@ -259,7 +259,10 @@ cups_add_raw_queue() {
 
 cups_add_ppd_queue() {
     local name=${1:-} ppd=${2:-}
-    [ -n "$name" ] && [ -f "$ppd" ] || { _pcups_err "usage: cups_add_ppd_queue NAME PPD_FILE"; return 2; }
+    if [ -z "$name" ] || [ ! -f "$ppd" ]; then
+        _pcups_err "usage: cups_add_ppd_queue NAME PPD_FILE"
+        return 2
+    fi
     _pcups_require_running cups_add_ppd_queue || return 1
     local out
     # lpadmin warns that printer descriptions are deprecated; only its status counts.
@@ -465,8 +468,8 @@ cups_wait_job_file() {
 
 # Waits until the scheduler's state letter in /proc matches $2 (T stopped, else running).
 _pcups_wait_state() {
-    local pid=$1 want=$2 stat i
-    for i in $(seq 50); do
+    local pid=$1 want=$2 stat
+    for _ in $(seq 50); do
         stat=$(cat "/proc/$pid/stat" 2>/dev/null) || return 1
         stat=${stat##*) }
         case $want:${stat%% *} in
