@@ -31,6 +31,20 @@ launch() {
     X_APP_STDERR=$log QT_LOGGING_RULES="quillmoor.messages.info=true" LC_ALL=en_US.UTF-8 x_launch "$program"
 }
 
+# A picture of the window once it has stopped changing: the program has
+# handled the keys sent so far and painted their effect.
+settled_snapshot() {
+    local deadline=$(($(now_ms) + 10000))
+    snapshot "${1%.png}-previous.png" || return 1
+    while [ "$(now_ms)" -lt "$deadline" ]; do
+        sleep 0.2
+        snapshot "$1" || return 1
+        [ "$(differs "${1%.png}-previous.png" "$1")" = 0 ] && return 0
+        mv "$1" "${1%.png}-previous.png"
+    done
+    return 1
+}
+
 # Unmaps and maps the window and waits until it shows what it showed before:
 # only a window whose thread handles events paints itself again.
 repaints() {
@@ -52,7 +66,7 @@ x_start "$work"
 launch
 # Focus starts on FindRate; four Tabs reach the weight list.
 x_key Tab Tab Tab Tab Down Down Tab Down Down Return # "<=   3 lb", "B": $2.00
-snapshot "$work/before.png" || fail "no picture of the window"
+settled_snapshot "$work/before.png" || fail "the window did not settle"
 
 cups_freeze
 jobs_before=$(cups_last_job_id)
