@@ -126,6 +126,41 @@ Ipp newJobRequest(ipp_op_t operation, const DefaultPrinter &printer)
     return request;
 }
 
+Submission sendHeld(http_t *http, const DefaultPrinter &printer, const std::string &title, const std::string &pdf)
+{
+    Submission submission;
+    Ipp request = newJobRequest(IPP_OP_PRINT_JOB, printer);
+    ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, title.c_str());
+    ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr, CUPS_FORMAT_PDF);
+    ippAddString(request.get(), IPP_TAG_JOB, IPP_TAG_KEYWORD, "job-hold-until", nullptr, "indefinite");
+    const std::string resource = resourceOf(printer.uri);
+    http_status_t status = cupsSendRequest(http, request.get(), resource.c_str(), CUPS_LENGTH_VARIABLE);
+    if (status == HTTP_STATUS_CONTINUE)
+        status = cupsWriteRequestData(http, pdf.data(), pdf.size());
+    const Ipp response(status == HTTP_STATUS_CONTINUE ? cupsGetResponse(http, resource.c_str()) : nullptr);
+    if (!response)
+        submission.error = serviceName() + " stopped answering while the job was sent.";
+    else if (refused(response.get()))
+        submission.error = withReason("The printer did not accept the job", response.get());
+    else if (ipp_attribute_t *id = ippFindAttribute(response.get(), "job-id", IPP_TAG_INTEGER))
+        submission.jobId = ippGetInteger(id, 0);
+    else
+        submission.error = serviceName() + " did not say which job it made.";
+    return submission;
+}
+
+std::string release(http_t *http, const DefaultPrinter &printer, int jobId)
+{
+    Ipp request = newJobRequest(IPP_OP_RELEASE_JOB, printer);
+    ippAddInteger(request.get(), IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", jobId);
+    const Ipp response(cupsDoRequest(http, request.release(), resourceOf(printer.uri).c_str()));
+    if (!response)
+        return serviceName() + " stopped answering while the job was sent.";
+    if (refused(response.get()))
+        return withReason("The printer did not start the job", response.get());
+    return {};
+}
+
 } // namespace
 
 void settlePrintLanguage()
@@ -165,29 +200,22 @@ DefaultPrinter findDefaultPrinter()
     return printer;
 }
 
-Submission submitPdf(const DefaultPrinter &printer, const std::string &title, const std::string &pdf)
+Submission sendHeldPdf(const DefaultPrinter &printer, const std::string &title, const std::string &pdf)
 {
-    Submission submission;
     const Http http = connectToService();
-    if (!http) {
-        submission.error = unreachableMessage();
-        return submission;
-    }
-    Ipp request = newJobRequest(IPP_OP_PRINT_JOB, printer);
-    ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, title.c_str());
-    ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr, CUPS_FORMAT_PDF);
-    const std::string resource = resourceOf(printer.uri);
-    http_status_t status = cupsSendRequest(http.get(), request.get(), resource.c_str(), CUPS_LENGTH_VARIABLE);
-    if (status == HTTP_STATUS_CONTINUE)
-        status = cupsWriteRequestData(http.get(), pdf.data(), pdf.size());
-    const Ipp response(status == HTTP_STATUS_CONTINUE ? cupsGetResponse(http.get(), resource.c_str()) : nullptr);
-    if (!response)
-        submission.error = serviceName() + " stopped answering while the job was sent.";
-    else if (refused(response.get()))
-        submission.error = withReason("The printer did not accept the job", response.get());
-    else if (ipp_attribute_t *id = ippFindAttribute(response.get(), "job-id", IPP_TAG_INTEGER))
-        submission.jobId = ippGetInteger(id, 0);
-    return submission;
+    if (!http)
+        return {unreachableMessage(), 0};
+    return sendHeld(http.get(), printer, title, pdf);
+}
+
+std::string releaseJob(const DefaultPrinter &printer, int jobId)
+{
+    const Http http = connectToService();
+    std::string error = http ? release(http.get(), printer, jobId) : unreachableMessage();
+    // A job that was not started stays held for nobody.
+    if (!error.empty())
+        cancelJob(printer, jobId);
+    return error;
 }
 
 void cancelJob(const DefaultPrinter &printer, int jobId)

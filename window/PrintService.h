@@ -35,7 +35,11 @@ struct Submission {
 void settlePrintLanguage();
 
 DefaultPrinter findDefaultPrinter();
-Submission submitPdf(const DefaultPrinter &printer, const std::string &title, const std::string &pdf);
+// The job is held until released, so that one the service takes late, after
+// the user was told it does not answer, can be cancelled before it prints.
+Submission sendHeldPdf(const DefaultPrinter &printer, const std::string &title, const std::string &pdf);
+// Empty when the job was released; a job that could not be is cancelled.
+std::string releaseJob(const DefaultPrinter &printer, int jobId);
 void cancelJob(const DefaultPrinter &printer, int jobId);
 
 // "The printing service does not answer.", naming a server that is not local.

@@ -130,22 +130,35 @@ void PrinterTarget::endDocument()
 
 void PrinterTarget::submit()
 {
-    const std::string pdf = pdf_.data().toStdString();
-    auto submission = std::make_shared<Submission>();
-    // A job the service takes after the user was told it does not answer
-    // must not be printed after all.
-    const auto work = [printer = printer_, pdf, submission] { *submission = submitPdf(printer, kJobTitle, pdf); };
-    const auto whenLate = [printer = printer_, submission] {
-        if (submission->jobId > 0)
-            cancelJob(printer, submission->jobId);
+    // Shared: an exchange given up on may still finish after this returns,
+    // and a job the service takes then must not print after all.
+    auto sent = std::make_shared<Submission>();
+    const auto send = [printer = printer_, pdf = pdf_.data().toStdString(), sent] {
+        *sent = sendHeldPdf(printer, kJobTitle, pdf);
     };
-    const WaitOutcome outcome = waitForService(work, whenLate, kServiceLimit);
-    if (outcome == WaitOutcome::Interrupted)
+    const auto cancelSent = [printer = printer_, sent] {
+        if (sent->jobId > 0)
+            cancelJob(printer, sent->jobId);
+    };
+    if (!answered(waitForService(send, cancelSent, kServiceLimit), *sent))
         return;
+    auto released = std::make_shared<Submission>();
+    const auto release = [printer = printer_, id = sent->jobId, released] {
+        released->error = releaseJob(printer, id);
+    };
+    const auto cancelReleased = [printer = printer_, id = sent->jobId] { cancelJob(printer, id); };
+    answered(waitForService(release, cancelReleased, kServiceLimit), *released);
+}
+
+bool PrinterTarget::answered(WaitOutcome outcome, const Submission &submission)
+{
+    if (outcome == WaitOutcome::Interrupted)
+        return false;
     if (outcome == WaitOutcome::TimedOut)
         throw PrintError(noAnswerMessage());
-    if (!submission->error.empty())
-        throw PrintError(submission->error);
+    if (!submission.error.empty())
+        throw PrintError(submission.error);
+    return true;
 }
 
 } // namespace quillmoor

@@ -2,6 +2,7 @@
 
 #include "PrintService.h"
 #include "PrintTarget.h"
+#include "ServiceWait.h"
 
 #include <QBuffer>
 #include <QFont>
@@ -37,6 +38,8 @@ private:
     void beginJob();
     void startPage();
     void submit();
+    // Throws the failure for the user; false when the application is quitting.
+    static bool answered(WaitOutcome outcome, const Submission &submission);
     void discardJob();
 
     DefaultPrinter printer_;
