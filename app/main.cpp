@@ -2,9 +2,84 @@
 
 #include <QApplication>
 
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// Qt ends a start without a display with an abort and a text about
+// reinstalling; the user needs to hear that a desktop is missing, and which.
+// Qt's messages while the application starts are held back until it has.
+QtMessageHandler qtHandler = nullptr;
+
+// The context's texts are Qt's own literals, which last as long as the program.
+struct HeldMessage {
+    QtMsgType type;
+    const char *file;
+    int line;
+    const char *function;
+    const char *category;
+    QString text;
+};
+std::vector<HeldMessage> heldBack;
+
+bool isSet(const char *value) { return value != nullptr && *value != '\0'; }
+
+// Whether Qt was told to try only the other platform.
+bool excluded(const char *platform)
+{
+    const char *chosen = std::getenv("QT_QPA_PLATFORM");
+    return isSet(chosen) && std::string(chosen).find(platform) == std::string::npos;
+}
+
+std::string displayTried()
+{
+    const char *x11 = std::getenv("DISPLAY");
+    const char *wayland = std::getenv("WAYLAND_DISPLAY");
+    const bool hasX11 = isSet(x11) && !excluded("xcb");
+    const bool hasWayland = isSet(wayland) && !excluded("wayland");
+    if (!hasX11 && !hasWayland)
+        return "no display is set (DISPLAY or WAYLAND_DISPLAY)";
+    std::string tried = "the display could not be reached (";
+    if (hasWayland)
+        tried += std::string("WAYLAND_DISPLAY=") + wayland + (hasX11 ? ", " : "");
+    if (hasX11)
+        tried += std::string("DISPLAY=") + x11;
+    return tried + ")";
+}
+
+void whileStarting(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type != QtFatalMsg) {
+        heldBack.push_back({type, context.file, context.line, context.function, context.category, message});
+        return;
+    }
+    const std::string line =
+        "quillmoor-shipping-rates: needs a graphical desktop session, but " + displayTried() + ".\n";
+    std::fputs(line.c_str(), stderr);
+    std::fflush(stderr);
+    // Not abort(): no core file, and the status says "failed", not "crashed".
+    _exit(1);
+}
+
+void started()
+{
+    qInstallMessageHandler(qtHandler);
+    for (const HeldMessage &held : std::exchange(heldBack, {}))
+        qtHandler(held.type, QMessageLogContext(held.file, held.line, held.function, held.category), held.text);
+}
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
+    qtHandler = qInstallMessageHandler(whileStarting);
     QApplication app(argc, argv);
+    started();
     // X11 makes the name the window's class, which the desktop entry matches.
     QApplication::setApplicationName(QStringLiteral(QUILLMOOR_PROGRAM_NAME));
     // Wayland finds the window's icon through the desktop entry of this name.

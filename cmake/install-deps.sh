@@ -4,9 +4,9 @@
 #   install-deps.sh        that and everything the tests, benchmarks and lint use
 set -eu
 
-run_packages="cmake ninja-build g++ make pkg-config qt6-base-dev libcups2-dev fonts-liberation"
+run_packages="cmake ninja-build g++ make pkg-config qt6-base-dev qt6-wayland libcups2-dev fonts-liberation"
 test_packages="libgtest-dev libgmock-dev googletest libbenchmark-dev
-xvfb xauth xdotool x11-utils imagemagick openbox
+xvfb xauth xdotool x11-utils imagemagick openbox weston
 cups-daemon cups-client poppler-utils qpdf python3
 dbus-daemon dbus-bin at-spi2-core python3-pyatspi orca
 fonts-dejavu-core fonts-ipafont-gothic fontconfig locales-all

@@ -17,6 +17,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopedValueRollback>
 
 namespace quillmoor {
 
@@ -296,7 +297,9 @@ void WidgetView::announceCharge()
 void WidgetView::showMessage(std::string_view prompt, std::string_view title, MessageStyle style)
 {
     QMessageBox box(window_);
-    box.setWindowModality(Qt::WindowModal);
+    // A window-modal box is a sheet on Wayland, drawn without its title bar;
+    // with the one window, application-modal blocks just the same.
+    box.setWindowModality(Qt::ApplicationModal);
     box.setIcon(style == MessageStyle::Warning ? QMessageBox::Warning : QMessageBox::NoIcon);
     auto *icon = box.findChild<QLabel *>(QStringLiteral("qt_msgboxex_icon_label"));
     if (icon && style == MessageStyle::Warning)
@@ -445,6 +448,9 @@ void FrmMail::cmdClearClick() { clearSelection(*view_); }
 
 void FrmMail::cmdPrintClick()
 {
+    if (printing_)
+        return;
+    const QScopedValueRollback busy(printing_, true);
     const auto printer = makePrinter_();
     printSummary(log_, *printer, *view_);
 }

@@ -133,6 +133,9 @@ private:
     ShipmentLog log_;
     std::unique_ptr<WidgetView> view_;
     PrintTargetFactory makePrinter_;
+    // Set while Print Summary waits for the printing service, which keeps the
+    // window's events going: a second press then does nothing.
+    bool printing_ = false;
 };
 
 } // namespace quillmoor

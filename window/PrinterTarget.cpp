@@ -1,98 +1,81 @@
 #include "PrinterTarget.h"
 
 #include "PageFont.h"
+#include "ServiceWait.h"
 
 #include <QFontMetricsF>
 #include <QGuiApplication>
-#include <QPrinter>
+#include <QLocale>
+#include <QPageLayout>
+#include <QPdfWriter>
 
-#include <cups/cups.h>
-
-#include <clocale>
+#include <algorithm>
+#include <memory>
 #include <string>
 
 namespace quillmoor {
 
 namespace {
 
-// libcups tags every request with the message locale's name, modifier and
-// all ("de-de@euro" under de_DE@euro), and the scheduler refuses that tag.
-// Under "C" libcups reads LC_ALL, LC_MESSAGES and LANG instead, which may name
-// a locale that is not installed (de_XX@euro) or be no name at all, and is
-// refused just the same. While libcups is at work the message locale goes
-// without its modifier, and "C" becomes "C.UTF-8", for which libcups leaves
-// the environment alone.
-class CupsLanguage {
-public:
-    CupsLanguage()
-    {
-        const char *current = std::setlocale(LC_MESSAGES, nullptr);
-        saved_ = current ? current : "";
-        const bool readsEnvironment = saved_ == "C" || saved_ == "POSIX";
-        const auto at = saved_.find('@');
-        if (!readsEnvironment && at == std::string::npos)
-            return;
-        changed_ = (!readsEnvironment && std::setlocale(LC_MESSAGES, saved_.substr(0, at).c_str()) != nullptr) ||
-                   std::setlocale(LC_MESSAGES, "C.UTF-8") != nullptr;
-    }
-    ~CupsLanguage()
-    {
-        if (changed_)
-            std::setlocale(LC_MESSAGES, saved_.c_str());
-    }
-    CupsLanguage(const CupsLanguage &) = delete;
-    CupsLanguage &operator=(const CupsLanguage &) = delete;
+constexpr int kResolution = 1200;
+const std::string kJobTitle = "Quillmoor shipping summary";
 
-private:
-    std::string saved_;
-    bool changed_ = false;
-};
-
-// cupsGetNamedDest says "not found" whatever went wrong, even when it reached
-// no scheduler at all; asking the scheduler for its default itself tells why.
-[[noreturn]] void throwWhyThereIsNoDefault()
+// A raw queue names no paper; then the one the user's region uses.
+QPageSize pageSizeOf(const PaperSize &paper)
 {
-    ippDelete(cupsDoRequest(CUPS_HTTP_DEFAULT, ippNewRequest(IPP_OP_CUPS_GET_DEFAULT), "/"));
-    const ipp_status_t status = cupsLastError();
-    if (status == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE)
-        throw PrintError("The printing service is not running, so there is no printer to print on.");
-    if (status == IPP_STATUS_ERROR_NOT_FOUND || status <= IPP_STATUS_OK_EVENTS_COMPLETE)
-        throw PrintError("No default printer is set up. Choose a default printer in the system's printer "
-                         "settings and try again.");
-    throw PrintError(std::string("The printing service did not name a default printer: ") + cupsLastErrorString());
+    if (paper.width <= 0 || paper.length <= 0)
+        return {QLocale().measurementSystem() == QLocale::ImperialUSSystem ? QPageSize::Letter : QPageSize::A4};
+    return QPageSize(QSizeF(paper.width / 100.0, paper.length / 100.0), QPageSize::Millimeter, QString(),
+                     QPageSize::FuzzyMatch);
 }
 
-std::string defaultPrinterName()
+QMarginsF marginsFor(const PaperSize &paper)
 {
-    cups_dest_t *dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr);
-    if (!dest)
-        throwWhyThereIsNoDefault();
-    std::string name = dest->name;
-    cupsFreeDests(1, dest);
-    return name;
+    const auto side = [](int hundredths) {
+        return std::max(PrinterTarget::kDocumentMarginMillimetres, hundredths / 100.0);
+    };
+    return {side(paper.left), side(paper.top), side(paper.right), side(paper.bottom)};
 }
 
 } // namespace
 
-PrinterTarget::PrinterTarget() : font_(QGuiApplication::font()) { font_.setPointSize(kPagePointSize); }
+PrinterTarget::PrinterTarget() : font_(QGuiApplication::font())
+{
+    settlePrintLanguage();
+    font_.setPointSize(kPagePointSize);
+}
 
 PrinterTarget::~PrinterTarget() { discardJob(); }
 
 void PrinterTarget::beginJob()
 {
-    const CupsLanguage language;
-    const std::string name = defaultPrinterName();
-    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    printer->setPrinterName(QString::fromStdString(name));
-    printer->setDocName(QStringLiteral("Quillmoor shipping summary"));
-    // Qt quietly turns an unknown printer into PDF output; never write a file instead.
-    if (printer->outputFormat() != QPrinter::NativeFormat || !printer->outputFileName().isEmpty() ||
-        printer->printerName() != QString::fromStdString(name) || !printer->isValid())
-        throw PrintError("The default printer \"" + name + "\" cannot be used for printing.");
-    printer_ = std::move(printer);
-    if (!painter_.begin(printer_.get())) {
-        printer_.reset();
-        throw PrintError("The printer \"" + name + "\" could not start the print job.");
+    // Shared: a lookup given up on may still finish after this returns.
+    auto found = std::make_shared<DefaultPrinter>();
+    const WaitOutcome outcome = waitForService([found] { *found = findDefaultPrinter(); }, {}, kServiceLimit);
+    if (outcome == WaitOutcome::Interrupted) {
+        dropped_ = true;
+        return;
+    }
+    if (outcome == WaitOutcome::TimedOut)
+        throw PrintError(noAnswerMessage());
+    if (!found->error.empty())
+        throw PrintError(found->error);
+    printer_ = std::move(*found);
+    startPage();
+}
+
+void PrinterTarget::startPage()
+{
+    pdf_.setData(QByteArray());
+    pdf_.open(QIODevice::WriteOnly);
+    writer_ = std::make_unique<QPdfWriter>(&pdf_);
+    writer_->setResolution(kResolution);
+    writer_->setTitle(QString::fromStdString(kJobTitle));
+    writer_->setPageLayout(QPageLayout(pageSizeOf(printer_.paper), QPageLayout::Portrait, marginsFor(printer_.paper),
+                                       QPageLayout::Millimeter));
+    if (!painter_.begin(writer_.get())) {
+        writer_.reset();
+        throw PrintError("The print job could not be started.");
     }
     painter_.setFont(font_);
     y_ = 0;
@@ -100,21 +83,21 @@ void PrinterTarget::beginJob()
 
 void PrinterTarget::discardJob()
 {
-    if (painter_.isActive()) {
-        const CupsLanguage language;
-        printer_->abort();
+    if (painter_.isActive())
         painter_.end();
-    }
-    printer_.reset();
+    writer_.reset();
+    pdf_.close();
 }
 
 void PrinterTarget::printLine(std::initializer_list<std::string_view> items)
 {
-    if (!painter_.isActive())
+    if (!painter_.isActive() && !dropped_)
         beginJob();
-    const QFontMetricsF metrics(painter_.font(), printer_.get());
+    if (dropped_)
+        return;
+    const QFontMetricsF metrics(painter_.font(), writer_.get());
     if (y_ + metrics.height() > painter_.viewport().height() && y_ > 0) {
-        printer_->newPage();
+        writer_->newPage();
         y_ = 0;
     }
     painter_.drawText(QPointF(0, y_ + metrics.ascent()), QString::fromStdString(layOutLine(items)));
@@ -130,16 +113,49 @@ void PrinterTarget::setFontFace(std::string_view face)
 
 void PrinterTarget::endDocument()
 {
-    if (!painter_.isActive())
+    if (!painter_.isActive() && !dropped_)
         beginJob();
-    const CupsLanguage language;
+    if (dropped_)
+        return;
     const bool ended = painter_.end();
-    printer_.reset();
+    writer_.reset();
+    pdf_.close();
     if (!ended)
         throw PrintError("The print job could not be finished.");
-    // Qt's CUPS engine ignores a refused submission; libcups keeps the answer.
-    if (cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE)
-        throw PrintError(std::string("The printer did not accept the job: ") + cupsLastErrorString());
+    submit();
+}
+
+void PrinterTarget::submit()
+{
+    // Shared: an exchange given up on may still finish after this returns,
+    // and a job the service takes then must not print after all.
+    auto sent = std::make_shared<Submission>();
+    const auto send = [printer = printer_, pdf = pdf_.data().toStdString(), sent] {
+        *sent = sendHeldPdf(printer, kJobTitle, pdf);
+    };
+    const auto cancelSent = [printer = printer_, sent] {
+        if (sent->jobId > 0)
+            cancelJob(printer, sent->jobId);
+    };
+    if (!answered(waitForService(send, cancelSent, kServiceLimit), *sent))
+        return;
+    auto released = std::make_shared<Submission>();
+    const auto release = [printer = printer_, id = sent->jobId, released] {
+        released->error = releaseJob(printer, id);
+    };
+    const auto cancelReleased = [printer = printer_, id = sent->jobId] { cancelJob(printer, id); };
+    answered(waitForService(release, cancelReleased, kServiceLimit), *released);
+}
+
+bool PrinterTarget::answered(WaitOutcome outcome, const Submission &submission)
+{
+    if (outcome == WaitOutcome::Interrupted)
+        return false;
+    if (outcome == WaitOutcome::TimedOut)
+        throw PrintError(noAnswerMessage());
+    if (!submission.error.empty())
+        throw PrintError(submission.error);
+    return true;
 }
 
 } // namespace quillmoor

@@ -1,18 +1,23 @@
 #pragma once
 
+#include "PrintService.h"
 #include "PrintTarget.h"
+#include "ServiceWait.h"
 
+#include <QBuffer>
 #include <QFont>
 #include <QPainter>
 
+#include <chrono>
 #include <memory>
 
-class QPrinter;
+class QPdfWriter;
 
 namespace quillmoor {
 
-// The system's default printer through Qt's CUPS print support, with no
-// dialog. Nothing touches the printing system until the first output.
+// The system's default printer through libcups, with no dialog. The page is
+// drawn on the window's thread as PDF; every exchange with the printing
+// service runs off it and is given up after kServiceLimit.
 class PrinterTarget : public PrintTarget {
 public:
     PrinterTarget();
@@ -24,14 +29,26 @@ public:
     void setFontFace(std::string_view face) override;
     void endDocument() override;
 
+    // Every printer can print this far from the paper's edge.
+    static constexpr qreal kDocumentMarginMillimetres = 20;
+    static constexpr std::chrono::milliseconds kServiceLimit{5000};
+
 private:
     void beginJob();
+    void startPage();
+    void submit();
+    // Throws the failure for the user; false when the application is quitting.
+    static bool answered(WaitOutcome outcome, const Submission &submission);
     void discardJob();
 
-    std::unique_ptr<QPrinter> printer_;
+    DefaultPrinter printer_;
+    QBuffer pdf_;
+    std::unique_ptr<QPdfWriter> writer_;
     QPainter painter_;
     QFont font_;
     qreal y_ = 0;
+    // The application is quitting: the job is dropped without a word.
+    bool dropped_ = false;
 };
 
 } // namespace quillmoor

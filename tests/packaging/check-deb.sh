@@ -47,9 +47,10 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [[ $(field Maintainer) =~ ^[^\<]+\ \<[^@\>\ ]+@[^\>\ ]+\>$ ]] || fail "Maintainer '$(field Maintainer)' is not 'Name <address>'"
 [ -n "$(field Description)" ] || fail "no Description"
 case $(field Homepage) in https://*) ;; *) fail "no https Homepage" ;; esac
-# The fonts that draw the currency signs, a CJK one among them.
+# Loaded by name, so no library dependency brings them: Qt's Wayland
+# platform, and the fonts that draw the currency signs, a CJK one among them.
 recommends=$(field Recommends)
-for need in fonts-dejavu-core fonts-noto-core "fonts-noto-cjk | fonts-ipafont-gothic"; do
+for need in qt6-wayland fonts-dejavu-core fonts-noto-core "fonts-noto-cjk | fonts-ipafont-gothic"; do
     case ", $recommends," in *", $need,"*) ;; *) fail "Recommends lacks $need" ;; esac
 done
 depends=$(field Depends)
@@ -57,7 +58,7 @@ echo "Depends: $depends"
 # Package names alone, without versions; alternatives count as names too.
 names=" $(printf '%s\n' "$depends" | tr ',|' '\n' | sed 's/(.*)//; s/:.*//' | tr -d ' ' | grep -v '^$' | tr '\n' ' ')"
 # The first are what dpkg-shlibdeps finds in the binary; the last is named by hand.
-for need in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 libcups2 fonts-liberation; do
+for need in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libcups2 fonts-liberation; do
     case $names in *" $need "*) ;; *) fail "Depends lacks $need" ;; esac
 done
 for name in $names; do

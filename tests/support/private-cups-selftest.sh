@@ -171,12 +171,18 @@ cupsenable "$queue"
 file=$(cups_wait_job_file 10 "$held_job") || fail "held job $held_job did not complete after cupsenable"
 cmp -s "$work/in.txt" "$file" || fail "held job file differs from the text sent"
 
+# 4b. A frozen scheduler takes connections but answers nothing; thawed, it answers again.
+cups_freeze || fail "cups_freeze"
+if timeout 2 lpstat -d >/dev/null 2>&1; then fail "a frozen scheduler answered"; fi
+cups_thaw || fail "cups_thaw"
+timeout 10 lpstat -d >/dev/null 2>&1 || fail "the thawed scheduler does not answer"
 # 5. Without a default printer, lp without -d must fail.
 cups_remove_default || fail "cups_remove_default"
 [ "$(lpstat -d)" = "no system default destination" ] || fail "default still set: $(lpstat -d)"
 if out=$(lp "$work/in.txt" 2>&1); then fail "lp succeeded with no default: $out"; fi
 
-# 6. Stopping leaves nothing running and is idempotent.
+# 6. Stopping leaves nothing running and is idempotent, even from frozen.
+cups_freeze || fail "cups_freeze before cups_stop"
 cups_stop
 if kill -0 "$pid" 2>/dev/null; then fail "cupsd $pid still alive after cups_stop"; fi
 cups_stop || fail "second cups_stop failed"

@@ -3,6 +3,7 @@
 #
 #   cups_start DIR                 start cupsd on DIR/cups.sock (no TCP), isolate the client env
 #   cups_add_raw_queue NAME        enabled, accepting raw queue printing to file:/dev/null
+#   cups_add_ppd_queue NAME PPD    the same with that printer description (paper, margins)
 #   cups_set_default NAME          scheduler-wide default (lpadmin -d)
 #   cups_wait_job_file SECS [ID]   wait until job ID (default: newest) completed; print its spool file
 #   cups_wait_new_job SECS ID      wait until a job newer than ID has a data file; print its id
@@ -13,6 +14,8 @@
 #   cups_last_job_id               newest job id that has a data file, 0 if none
 #   cups_job_state ID              active, completed, canceled, aborted, ended or unknown
 #   cups_remove_default            leave the scheduler with no default printer
+#   cups_freeze                    SIGSTOP the scheduler: it takes connections but answers nothing
+#   cups_thaw                      SIGCONT it again
 #   cups_stop                      stop the scheduler started here; idempotent, fine for trap EXIT
 #
 # Every function returns non-zero with a "private-cups:" message on stderr on failure.
@@ -254,6 +257,21 @@ cups_add_raw_queue() {
     esac
 }
 
+cups_add_ppd_queue() {
+    local name=${1:-} ppd=${2:-}
+    if [ -z "$name" ] || [ ! -f "$ppd" ]; then
+        _pcups_err "usage: cups_add_ppd_queue NAME PPD_FILE"
+        return 2
+    fi
+    _pcups_require_running cups_add_ppd_queue || return 1
+    local out
+    # lpadmin warns that printer descriptions are deprecated; only its status counts.
+    if ! out=$(_pcups_c lpadmin -p "$name" -v file:/dev/null -P "$ppd" -E 2>&1); then
+        _pcups_err "cups_add_ppd_queue: lpadmin failed: $out"
+        return 1
+    fi
+}
+
 cups_set_default() {
     local name=${1:-}
     [ -n "$name" ] || { _pcups_err "usage: cups_set_default NAME"; return 2; }
@@ -448,8 +466,36 @@ cups_wait_job_file() {
     done
 }
 
+# Waits until the scheduler's state letter in /proc matches $2 (T stopped, else running).
+_pcups_wait_state() {
+    local pid=$1 want=$2 stat
+    for _ in $(seq 50); do
+        stat=$(cat "/proc/$pid/stat" 2>/dev/null) || return 1
+        stat=${stat##*) }
+        case $want:${stat%% *} in
+            T:T | run:[^T]) return 0 ;;
+        esac
+        sleep 0.05
+    done
+    return 1
+}
+
+cups_freeze() {
+    _pcups_require_running cups_freeze || return 1
+    kill -STOP "$_PCUPS_PID" || return 1
+    _pcups_wait_state "$_PCUPS_PID" T || { _pcups_err "cups_freeze: cupsd $_PCUPS_PID did not stop"; return 1; }
+}
+
+cups_thaw() {
+    _pcups_require_running cups_thaw || return 1
+    kill -CONT "$_PCUPS_PID" || return 1
+    _pcups_wait_state "$_PCUPS_PID" run || { _pcups_err "cups_thaw: cupsd $_PCUPS_PID did not go on"; return 1; }
+}
+
 cups_stop() {
     local pid=$_PCUPS_PID
+    # A stopped scheduler would not act on SIGTERM.
+    [ -z "$pid" ] || kill -CONT "$pid" 2>/dev/null || true
     _PCUPS_PID=""
     [ -n "$pid" ] || return 0
     if _pcups_alive "$pid"; then

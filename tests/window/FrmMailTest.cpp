@@ -34,24 +34,35 @@ namespace {
 struct PrinterSpy {
     std::vector<Page> pages;
     int failAtOperation = -1;
+    int made = 0;
+    // Runs as the document ends, where the real printer waits for the service.
+    std::function<void()> whileEnding;
 
     PrintTargetFactory factory()
     {
         return [this] {
-            auto target = std::make_unique<Target>(pages);
+            ++made;
+            auto target = std::make_unique<Target>(pages, whileEnding);
             target->failAtOperation = failAtOperation;
             return target;
         };
     }
 
     struct Target : RecordingPrintTarget {
-        explicit Target(std::vector<Page> &into) : pages(into) {}
+        Target(std::vector<Page> &into, std::function<void()> hook) : pages(into), whileEnding(std::move(hook)) {}
         ~Target() override
         {
             if (!operations.empty() && operations.back() == "end")
                 pages.push_back(operations);
         }
+        void endDocument() override
+        {
+            if (whileEnding)
+                whileEnding();
+            RecordingPrintTarget::endDocument();
+        }
         std::vector<Page> &pages;
+        std::function<void()> whileEnding;
     };
 };
 
@@ -198,6 +209,7 @@ private slots:
     void theMouseChoosesButNeverWithdraws();
     void printSummaryPrintsTheLogOrSaysThereIsNothing();
     void aPrinterFailureIsShownAndNothingIsLost();
+    void printSummaryIsInertWhileAPrintWaits();
     void aFullLogStillShowsTheChargeAndSaysItWasNotRecorded();
     void aScreenReaderFindsEveryControlByName();
     void theCurrencyIsNamedAsTheFontsCanDrawIt();
@@ -408,7 +420,7 @@ void FrmMailTest::aMissingChoiceShowsTheWarningBox()
     QCOMPARE(answerer.seen[0].text, kMissingPrompt);
     QCOMPARE(answerer.seen[0].icon, QMessageBox::Warning);
     QCOMPARE(answerer.seen[0].parent, window_.get());
-    QVERIFY(answerer.seen[0].windowModal);
+    QVERIFY(answerer.seen[0].modal);
     QVERIFY(answerer.seen[0].wasActiveModal);
     QCOMPARE(window_->shipmentLog().count(), 1);
     QCOMPARE(charge(), QString());
@@ -796,6 +808,33 @@ void FrmMailTest::aPrinterFailureIsShownAndNothingIsLost()
     QTest::mouseClick(button("cmdPrint"), Qt::LeftButton);
     QCOMPARE(printer_.pages.size(), 1u);
     QCOMPARE(printer_.pages[0].at(6), "line:<=  10 lb|C|$4.00");
+}
+
+void FrmMailTest::printSummaryIsInertWhileAPrintWaits()
+{
+    choose(0, 1);
+    QTest::mouseClick(button("cmdRate"), Qt::LeftButton);
+    int pressesDuringTheWait = 0;
+    printer_.whileEnding = [this, &pressesDuringTheWait] {
+        if (pressesDuringTheWait++ > 0)
+            return;
+        QTest::keyClick(window_.get(), Qt::Key_P, Qt::AltModifier);
+        QTest::mouseClick(button("cmdPrint"), Qt::LeftButton);
+        // The rest of the window goes on working meanwhile.
+        choose(1, 1);
+        QTest::mouseClick(button("cmdRate"), Qt::LeftButton);
+    };
+    QTest::mouseClick(button("cmdPrint"), Qt::LeftButton);
+    QCOMPARE(printer_.made, 1);
+    QCOMPARE(pressesDuringTheWait, 1);
+    QCOMPARE(printer_.pages.size(), 1u);
+    QCOMPARE(window_->shipmentLog().count(), 2);
+
+    // Once done, the next press prints again, with the lookup made meanwhile.
+    QTest::keyClick(window_.get(), Qt::Key_P, Qt::AltModifier);
+    QCOMPARE(printer_.made, 2);
+    QCOMPARE(printer_.pages.size(), 2u);
+    QCOMPARE(printer_.pages[1].at(7), "line:<=   3 lb|B|$2.00");
 }
 
 void FrmMailTest::aFullLogStillShowsTheChargeAndSaysItWasNotRecorded()

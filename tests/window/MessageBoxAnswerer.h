@@ -17,7 +17,7 @@ struct SeenMessage {
     QString text;
     QMessageBox::Icon icon;
     QWidget *parent;
-    bool windowModal;
+    bool modal;
     bool wasActiveModal = false; // the widget taking the input when it was answered
 };
 
@@ -64,8 +64,8 @@ protected:
         auto *box = qobject_cast<QMessageBox *>(watched);
         if (!box)
             return false;
-        seen.push_back({box->windowTitle(), box->text(), box->icon(), box->parentWidget(),
-                        box->windowModality() == Qt::WindowModal});
+        seen.push_back(
+            {box->windowTitle(), box->text(), box->icon(), box->parentWidget(), box->windowModality() != Qt::NonModal});
         accessible.push_back(accessibleMessage(box));
         // Queued: the box is shown before its event loop runs, and a box
         // closed before that loop starts would leave exec() waiting for ever.

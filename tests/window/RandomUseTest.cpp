@@ -599,7 +599,7 @@ QString RandomUseTest::divergence()
     if (shown != (message ? QStringList{expectedMessage} : QStringList()))
         return mismatch("message box", expectedMessage,
                         shown.isEmpty() ? QStringLiteral("none") : shown.join(QLatin1String(", then ")));
-    if (message && (seen.front().parent != window_.get() || !seen.front().windowModal))
+    if (message && (seen.front().parent != window_.get() || !seen.front().modal))
         return mismatch("message box", QStringLiteral("modal to the window"), QStringLiteral("another kind"));
     if (pages.size() > 1 || (pages.size() == 1) != page.has_value())
         return mismatch("printed pages", page ? QStringLiteral("one") : QStringLiteral("none"),

@@ -1,0 +1,82 @@
+// Drives the real printer target against the private scheduler whose pid is
+// in QUILLMOOR_CUPSD_PID, stopping it with SIGSTOP between the first line and
+// the end of the document. The end must fail within the bound with the plain
+// message; once the scheduler goes on, the job it took late must be cancelled.
+// Prints the job's id and exits 0 when all holds; run by late-answer.sh.
+#include "PrinterTarget.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+
+#include <cups/cups.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+using quillmoor::PrintError;
+using quillmoor::PrinterTarget;
+
+namespace {
+
+int fail(const char *what, const char *detail = "")
+{
+    std::fprintf(stderr, "FAIL: %s %s\n", what, detail);
+    return 1;
+}
+
+// The newest job's id and state, or 0 when there is none.
+std::pair<int, ipp_jstate_t> newestJob()
+{
+    cups_job_t *jobs = nullptr;
+    const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, nullptr, 0, CUPS_WHICHJOBS_ALL);
+    std::pair<int, ipp_jstate_t> newest{0, IPP_JSTATE_PENDING};
+    for (int i = 0; i < count; ++i)
+        if (jobs[i].id > newest.first)
+            newest = {jobs[i].id, jobs[i].state};
+    cupsFreeJobs(count, jobs);
+    return newest;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QGuiApplication app(argc, argv);
+    const char *pidText = std::getenv("QUILLMOOR_CUPSD_PID");
+    if (!pidText)
+        return fail("QUILLMOOR_CUPSD_PID is not set");
+    const auto cupsd = static_cast<pid_t>(std::atoi(pidText));
+
+    PrinterTarget target;
+    target.printLine({"late", "answer"});
+    kill(cupsd, SIGSTOP);
+    QElapsedTimer clock;
+    clock.start();
+    try {
+        target.endDocument();
+        kill(cupsd, SIGCONT);
+        return fail("the job was handed over to a stopped scheduler");
+    } catch (const PrintError &error) {
+        kill(cupsd, SIGCONT);
+        if (std::string(error.what()) != "The printing service does not answer.")
+            return fail("the message is:", error.what());
+    }
+    const qint64 waited = clock.elapsed();
+    std::fprintf(stderr, "gave up after %lld ms\n", static_cast<long long>(waited));
+    if (waited > 10'000)
+        return fail("no message within 10 s");
+
+    // The late job shows up held, and must end cancelled; this program stays
+    // alive meanwhile, as the window would.
+    for (int tries = 0; tries < 400; ++tries) {
+        const auto [id, state] = newestJob();
+        if (id > 0 && state >= IPP_JSTATE_CANCELED) {
+            std::printf("%d\n", id);
+            return state == IPP_JSTATE_CANCELED ? 0 : fail("the late job was not cancelled");
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return fail("the late job did not end within 20 s");
+}

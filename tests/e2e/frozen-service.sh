@@ -1,0 +1,111 @@
+#!/usr/bin/env bash
+# shellcheck disable=SC2016 # the $ in the charges is the currency sign
+# End to end: a printing service that takes connections but answers nothing
+# (the private scheduler stopped with SIGSTOP after the program started).
+# Print Summary must give a plain message within 10 s while the window goes on
+# repainting and a second press does nothing; once the scheduler goes on, no
+# late job or second box may appear and the next summary lists every lookup.
+# A wait must also not keep Alt+X from ending the program.
+#   frozen-service.sh PROGRAM
+set -euo pipefail
+program=$1
+# shellcheck source=tests/e2e/e2e-session.sh
+. "$(dirname "${BASH_SOURCE[0]}")/e2e-session.sh"
+
+log=$work/program.log
+: >"$log"
+fail() {
+    echo "FAIL: $*" >&2
+    echo "--- the program's stderr ---" >&2
+    tail -n 40 "$log" >&2
+    exit 1
+}
+
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+messages() { grep -ac '^quillmoor.messages: ' "$log" || true; }
+snapshot() { import -window "$X_APP_WINDOW" "$1" 2>/dev/null; }
+# Differing pixels between two pictures of the window.
+differs() { compare -metric AE "$1" "$2" null: 2>&1 || true; }
+
+launch() {
+    X_APP_STDERR=$log QT_LOGGING_RULES="quillmoor.messages.info=true" LC_ALL=en_US.UTF-8 x_launch "$program"
+}
+
+# A picture of the window once it has stopped changing: the program has
+# handled the keys sent so far and painted their effect.
+settled_snapshot() {
+    local deadline=$(($(now_ms) + 10000))
+    snapshot "${1%.png}-previous.png" || return 1
+    while [ "$(now_ms)" -lt "$deadline" ]; do
+        sleep 0.2
+        snapshot "$1" || return 1
+        [ "$(differs "${1%.png}-previous.png" "$1")" = 0 ] && return 0
+        mv "$1" "${1%.png}-previous.png"
+    done
+    return 1
+}
+
+# Unmaps and maps the window and waits until it shows what it showed before:
+# only a window whose thread handles events paints itself again.
+repaints() {
+    local deadline
+    xdotool windowunmap --sync "$X_APP_WINDOW"
+    xdotool windowmap --sync "$X_APP_WINDOW"
+    deadline=$(($(now_ms) + 3000))
+    while [ "$(now_ms)" -lt "$deadline" ]; do
+        snapshot "$work/now.png" && [ "$(differs "$work/before.png" "$work/now.png")" = 0 ] && return 0
+        sleep 0.05
+    done
+    return 1
+}
+
+cups_start "$work/cups"
+cups_add_raw_queue quillmoor
+cups_set_default quillmoor
+x_start "$work"
+launch
+# Focus starts on FindRate; four Tabs reach the weight list.
+x_key Tab Tab Tab Tab Down Down Tab Down Down Return # "<=   3 lb", "B": $2.00
+settled_snapshot "$work/before.png" || fail "the window did not settle"
+
+cups_freeze
+jobs_before=$(cups_last_job_id)
+start=$(now_ms)
+x_key alt+p
+repaints || fail "the window did not repaint while Print Summary waited"
+x_key alt+p # a second press while the first waits
+deadline=$((start + 10000))
+until [ "$(messages)" -ge 1 ]; do
+    [ "$(now_ms)" -lt "$deadline" ] || fail "no message within 10 s of Print Summary"
+    sleep 0.05
+done
+waited=$(($(now_ms) - start))
+echo "message after $waited ms"
+said=$(grep -a -A1 '^quillmoor.messages: ' "$log")
+expected=$'quillmoor.messages: Error | The summary could not be printed.\nThe printing service does not answer.'
+[ "$said" = "$expected" ] || fail "the box says: $said"
+x_answer '^Error$' || fail "no Error box"
+
+# The late answers must come to nothing: no job, no box. The print below goes
+# through the scheduler after them.
+cups_thaw
+x_key Up Return # "<=   3 lb", "A": $1.58
+x_key alt+p
+id=$(cups_wait_new_job 30 "$jobs_before") || fail "Print Summary after the scheduler went on sent no job"
+job=$(cups_wait_job_file 30 "$id") || fail "job $id did not complete"
+[ "$id" -eq $((jobs_before + 1)) ] || fail "jobs $((jobs_before + 1)) to $id arrived, one expected"
+summary_page '$3.58' '<=   3 lb|B|$2.00' '<=   3 lb|A|$1.58' >"$work/expected.txt"
+page_text "$job" >"$work/actual.txt"
+diff -u "$work/expected.txt" "$work/actual.txt" >&2 || fail "the printed page differs from the expected one (above)"
+[ "$(messages)" -eq 1 ] || fail "more than one box: $(grep -a '^quillmoor.messages: ' "$log")"
+[ "$(cups_last_job_id)" -eq "$id" ] || fail "a late job arrived: $(cups_last_job_id)"
+
+# Alt+X during a wait ends the program at once.
+cups_freeze
+start=$(now_ms)
+x_key alt+p alt+x
+x_wait_exit 4 || fail "Alt+X did not end the program while Print Summary waited"
+[ "$X_APP_STATUS" -eq 0 ] || fail "Alt+X: the program ended with status $X_APP_STATUS"
+echo "Alt+X ended the program after $(($(now_ms) - start)) ms"
+cups_thaw
+echo "e2e frozen service: OK"

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# End to end: a scheduler that stops answering just as the job is sent, and
+# answers after the user was told. The job it takes then must be cancelled and
+# never printed.
+#   late-answer.sh LATE_ANSWER_CHECK
+set -euo pipefail
+check=$1
+# shellcheck source=tests/support/private-cups.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../support/private-cups.sh"
+work=$(mktemp -d)
+trap 'cups_stop; rm -rf "$work"' EXIT
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+mkdir -m 700 "$work/runtime"
+export XDG_RUNTIME_DIR="$work/runtime"
+cups_start "$work/cups"
+cups_add_raw_queue quillmoor
+cups_set_default quillmoor
+id=$(QUILLMOOR_CUPSD_PID=$_PCUPS_PID QT_QPA_PLATFORM=offscreen LC_ALL=en_US.UTF-8 "$check") ||
+    fail "the check program failed"
+state=$(cups_job_state "$id")
+[ "$state" = canceled ] || fail "the late job $id is $state, not canceled"
+! grep -Fq "[Job $id] Job completed." "$work/cups/log/error_log" || fail "the late job $id was printed"
+echo "e2e late answer: OK (job $id cancelled)"

@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# End to end: the window and its message boxes under a private headless weston
+# with Qt's Wayland platform. The test program checks sizes, titles and the
+# title bar Qt draws itself; the protocol log must show each box titled and
+# tied to the window.
+#   wayland-session.sh WAYLAND_TEST_PROGRAM
+set -euo pipefail
+program=$(realpath "$1")
+work=$(mktemp -d)
+weston_pid=""
+cleanup() {
+    if [ -n "$weston_pid" ]; then
+        kill "$weston_pid" 2>/dev/null || true
+        wait "$weston_pid" 2>/dev/null || true
+    fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+mkdir -m 700 "$work/runtime"
+export XDG_RUNTIME_DIR="$work/runtime"
+socket=quillmoor-test
+weston --backend=headless-backend.so --socket="$socket" --idle-time=0 --width=1024 --height=768 \
+    >"$work/weston.log" 2>&1 &
+weston_pid=$!
+deadline=$((SECONDS + 20))
+until [ -S "$XDG_RUNTIME_DIR/$socket" ]; do
+    kill -0 "$weston_pid" 2>/dev/null || { cat "$work/weston.log" >&2; fail "weston ended at start"; }
+    [ "$SECONDS" -lt "$deadline" ] || fail "weston did not open its socket within 20 s"
+    sleep 0.05
+done
+
+status=0
+(cd "$work" && env -u DISPLAY WAYLAND_DISPLAY="$socket" QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=client \
+    LC_ALL=en_US.UTF-8 QT_FONT_DPI=96 "$program" >"$work/test.out" 2>"$work/protocol.log") || status=$?
+cat "$work/test.out"
+[ "$status" -eq 0 ] || fail "the test program failed (status $status)"
+
+# Each box: a toplevel with the window as its parent and the box's title.
+for title in "Missing Data" "Error"; do
+    box=$(grep -aoE "xdg_toplevel@[0-9]+\.set_title\(\"$title\"\)" "$work/protocol.log" | head -n 1) ||
+        fail "no toplevel was titled \"$title\""
+    id=${box%%.*}
+    grep -aqE "$id\.set_parent\(xdg_toplevel@[0-9]+\)" "$work/protocol.log" ||
+        fail "the \"$title\" box is not tied to the window"
+done
+grep -aq 'xdg_toplevel@[0-9]*\.set_title("Quillmoor Shipping Rates")' "$work/protocol.log" ||
+    fail "the window was not titled"
+echo "e2e Wayland session: OK"

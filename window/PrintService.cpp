@@ -1,0 +1,233 @@
+#include "PrintService.h"
+
+#include <cups/cups.h>
+
+#include <clocale>
+#include <cstring>
+#include <memory>
+
+namespace quillmoor {
+
+namespace {
+
+// libcups waits a minute for each answer; the window's wait is bounded apart.
+constexpr int kConnectMilliseconds = 30000;
+
+struct CloseHttp {
+    void operator()(http_t *http) const { httpClose(http); }
+};
+struct DeleteIpp {
+    void operator()(ipp_t *ipp) const { ippDelete(ipp); }
+};
+struct FreeDest {
+    void operator()(cups_dest_t *dest) const { cupsFreeDests(1, dest); }
+};
+struct FreeDestInfo {
+    void operator()(cups_dinfo_t *info) const { cupsFreeDestInfo(info); }
+};
+using Http = std::unique_ptr<http_t, CloseHttp>;
+using Ipp = std::unique_ptr<ipp_t, DeleteIpp>;
+
+bool isLocalServer(const char *server)
+{
+    return server[0] == '/' || std::strcmp(server, "localhost") == 0 || std::strcmp(server, "127.0.0.1") == 0 ||
+           std::strcmp(server, "::1") == 0;
+}
+
+std::string serviceName()
+{
+    const char *server = cupsServer();
+    return isLocalServer(server) ? std::string("The printing service")
+                                 : "The printing service at " + std::string(server);
+}
+
+std::string unreachableMessage()
+{
+    const char *server = cupsServer();
+    if (isLocalServer(server))
+        return "The printing service is not running, so there is no printer to print on.";
+    return serviceName() + " cannot be reached, so there is no printer to print on.";
+}
+
+Http connectToService()
+{
+    return Http(
+        httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, kConnectMilliseconds, nullptr));
+}
+
+// The scheduler's own words for a refusal, if it gave any.
+std::string reasonIn(ipp_t *response)
+{
+    ipp_attribute_t *message = ippFindAttribute(response, "status-message", IPP_TAG_TEXT);
+    const char *text = message ? ippGetString(message, 0, nullptr) : nullptr;
+    return text ? text : "";
+}
+
+bool refused(ipp_t *response) { return ippGetStatusCode(response) > IPP_STATUS_OK_EVENTS_COMPLETE; }
+
+std::string withReason(const std::string &sentence, ipp_t *response)
+{
+    const std::string reason = reasonIn(response);
+    return reason.empty() ? sentence + "." : sentence + ": " + reason;
+}
+
+// cupsGetNamedDest says "not found" whatever went wrong; the scheduler's
+// answer about its default tells why.
+std::string whyThereIsNoDefault(http_t *http)
+{
+    const Ipp response(cupsDoRequest(http, ippNewRequest(IPP_OP_CUPS_GET_DEFAULT), "/"));
+    if (!response)
+        return serviceName() + " stopped answering.";
+    const ipp_status_t status = ippGetStatusCode(response.get());
+    if (status == IPP_STATUS_ERROR_NOT_FOUND || !refused(response.get()))
+        return "No default printer is set up. Choose a default printer in the system's printer settings and try "
+               "again.";
+    return withReason("The printing service did not name a default printer", response.get());
+}
+
+std::string printerUri(const cups_dest_t *dest)
+{
+    if (const char *uri = cupsGetOption("printer-uri-supported", dest->num_options, dest->options))
+        return uri;
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/printers/%s",
+                     dest->name);
+    return uri;
+}
+
+std::string resourceOf(const std::string &uri)
+{
+    char scheme[32];
+    char user[256];
+    char host[256];
+    char resource[1024];
+    int port = 0;
+    if (httpSeparateURI(HTTP_URI_CODING_ALL, uri.c_str(), scheme, sizeof scheme, user, sizeof user, host, sizeof host,
+                        &port, resource, sizeof resource) < HTTP_URI_STATUS_OK)
+        return "/";
+    return resource;
+}
+
+PaperSize paperOf(http_t *http, cups_dest_t *dest)
+{
+    PaperSize paper;
+    const std::unique_ptr<cups_dinfo_t, FreeDestInfo> info(cupsCopyDestInfo(http, dest));
+    cups_size_t size{};
+    if (info && cupsGetDestMediaDefault(http, dest, info.get(), 0, &size) != 0 && size.width > 0 && size.length > 0)
+        paper = {size.width, size.length, size.left, size.right, size.top, size.bottom};
+    return paper;
+}
+
+Ipp newJobRequest(ipp_op_t operation, const DefaultPrinter &printer)
+{
+    Ipp request(ippNewRequest(operation));
+    ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, printer.uri.c_str());
+    ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    return request;
+}
+
+Submission sendHeld(http_t *http, const DefaultPrinter &printer, const std::string &title, const std::string &pdf)
+{
+    Submission submission;
+    Ipp request = newJobRequest(IPP_OP_PRINT_JOB, printer);
+    ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, title.c_str());
+    ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr, CUPS_FORMAT_PDF);
+    ippAddString(request.get(), IPP_TAG_JOB, IPP_TAG_KEYWORD, "job-hold-until", nullptr, "indefinite");
+    const std::string resource = resourceOf(printer.uri);
+    http_status_t status = cupsSendRequest(http, request.get(), resource.c_str(), CUPS_LENGTH_VARIABLE);
+    if (status == HTTP_STATUS_CONTINUE)
+        status = cupsWriteRequestData(http, pdf.data(), pdf.size());
+    const Ipp response(status == HTTP_STATUS_CONTINUE ? cupsGetResponse(http, resource.c_str()) : nullptr);
+    if (!response)
+        submission.error = serviceName() + " stopped answering while the job was sent.";
+    else if (refused(response.get()))
+        submission.error = withReason("The printer did not accept the job", response.get());
+    else if (ipp_attribute_t *id = ippFindAttribute(response.get(), "job-id", IPP_TAG_INTEGER))
+        submission.jobId = ippGetInteger(id, 0);
+    else
+        submission.error = serviceName() + " did not say which job it made.";
+    return submission;
+}
+
+std::string release(http_t *http, const DefaultPrinter &printer, int jobId)
+{
+    Ipp request = newJobRequest(IPP_OP_RELEASE_JOB, printer);
+    ippAddInteger(request.get(), IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", jobId);
+    const Ipp response(cupsDoRequest(http, request.release(), resourceOf(printer.uri).c_str()));
+    if (!response)
+        return serviceName() + " stopped answering while the job was sent.";
+    if (refused(response.get()))
+        return withReason("The printer did not start the job", response.get());
+    return {};
+}
+
+} // namespace
+
+void settlePrintLanguage()
+{
+    static const bool settled = [] {
+        const char *current = std::setlocale(LC_MESSAGES, nullptr);
+        const std::string name = current ? current : "";
+        // Under "C" libcups reads LC_ALL, LC_MESSAGES and LANG instead, which may
+        // name a locale that is not installed; for "C.UTF-8" it reads nothing.
+        if (name == "C" || name == "POSIX")
+            return std::setlocale(LC_MESSAGES, "C.UTF-8") != nullptr;
+        const auto at = name.find('@');
+        if (at == std::string::npos)
+            return true;
+        return std::setlocale(LC_MESSAGES, name.substr(0, at).c_str()) != nullptr ||
+               std::setlocale(LC_MESSAGES, "C.UTF-8") != nullptr;
+    }();
+    static_cast<void>(settled);
+}
+
+DefaultPrinter findDefaultPrinter()
+{
+    DefaultPrinter printer;
+    const Http http = connectToService();
+    if (!http) {
+        printer.error = unreachableMessage();
+        return printer;
+    }
+    const std::unique_ptr<cups_dest_t, FreeDest> dest(cupsGetNamedDest(http.get(), nullptr, nullptr));
+    if (!dest) {
+        printer.error = whyThereIsNoDefault(http.get());
+        return printer;
+    }
+    printer.name = dest->name;
+    printer.uri = printerUri(dest.get());
+    printer.paper = paperOf(http.get(), dest.get());
+    return printer;
+}
+
+Submission sendHeldPdf(const DefaultPrinter &printer, const std::string &title, const std::string &pdf)
+{
+    const Http http = connectToService();
+    if (!http)
+        return {unreachableMessage(), 0};
+    return sendHeld(http.get(), printer, title, pdf);
+}
+
+std::string releaseJob(const DefaultPrinter &printer, int jobId)
+{
+    const Http http = connectToService();
+    std::string error = http ? release(http.get(), printer, jobId) : unreachableMessage();
+    // A job that was not started stays held for nobody.
+    if (!error.empty())
+        cancelJob(printer, jobId);
+    return error;
+}
+
+void cancelJob(const DefaultPrinter &printer, int jobId)
+{
+    const Http http = connectToService();
+    if (!http)
+        return;
+    Ipp request = newJobRequest(IPP_OP_CANCEL_JOB, printer);
+    ippAddInteger(request.get(), IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", jobId);
+    ippDelete(cupsDoRequest(http.get(), request.release(), resourceOf(printer.uri).c_str()));
+}
+
+std::string noAnswerMessage() { return serviceName() + " does not answer."; }
+
+} // namespace quillmoor

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+
+namespace quillmoor {
+
+enum class WaitOutcome {
+    Answered,    // the work returned in time
+    TimedOut,    // the limit passed first
+    Interrupted, // the application began to quit
+};
+
+// Runs work on a thread of its own while the window's events go on, with a wait
+// cursor, and gives up after limit. A service that does not answer can block
+// the work for minutes, so it is never waited for on the window's thread. If
+// the wait gave up, whenLate runs on that thread once work returns after all,
+// and nothing of it reaches the caller.
+WaitOutcome waitForService(std::function<void()> work, std::function<void()> whenLate, std::chrono::milliseconds limit);
+
+} // namespace quillmoor
