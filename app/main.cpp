@@ -59,7 +59,7 @@ void whileStarting(QtMsgType type, const QMessageLogContext &context, const QStr
         return;
     }
     const std::string line =
-        "quillmoor-shipping-rates: needs a graphical desktop session, but " + displayTried() + ".\n";
+        QUILLMOOR_PROGRAM_NAME ": needs a graphical desktop session, but " + displayTried() + ".\n";
     std::fputs(line.c_str(), stderr);
     std::fflush(stderr);
     // Not abort(): no core file, and the status says "failed", not "crashed".
@@ -87,8 +87,11 @@ int main(int argc, char *argv[])
     quillmoor::useWindowStyle();
     // Beside the program, where the build and the installation both put it;
     // never a path from the environment.
-    quillmoor::FrmMail frmMail(quillmoor::printerModule(QCoreApplication::applicationDirPath() +
-                                                        QStringLiteral("/" QUILLMOOR_PRINTER_MODULE)));
+    quillmoor::PrinterModule printing(QCoreApplication::applicationDirPath() +
+                                      QStringLiteral("/" QUILLMOOR_PRINTER_MODULE));
+    quillmoor::FrmMail frmMail(printing.factory());
     frmMail.show();
+    // So that the first Print Summary is as quick as the later ones.
+    quillmoor::whenPaintedAndIdle(&frmMail, [&printing] { printing.load(); });
     return QApplication::exec();
 }

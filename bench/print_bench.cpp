@@ -88,7 +88,7 @@ private:
 // The program's own window and printer module, with 21 lookups made by the Return key.
 std::unique_ptr<FrmMail> windowWithFullLog()
 {
-    auto window = std::make_unique<FrmMail>(printerModule(QStringLiteral(QUILLMOOR_PRINTER_MODULE_PATH)));
+    auto window = std::make_unique<FrmMail>(PrinterModule(QStringLiteral(QUILLMOOR_PRINTER_MODULE_PATH)).factory());
     window->show();
     if (!spinUntil([&] { return window->isActiveWindow() && QApplication::focusWidget() != nullptr; }))
         return nullptr;

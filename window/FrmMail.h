@@ -10,7 +10,7 @@
 // CommandButton: a push button whose access key clicks it at once.
 
 #include "MainView.h"
-#include "PrinterLoader.h"
+#include "PrinterModule.h"
 #include "RateTable.h"
 #include "ShipmentLog.h"
 

@@ -17,7 +17,18 @@ cups_start "$work/cups"
 cups_add_raw_queue quillmoor
 cups_set_default quillmoor
 x_start "$work"
+requests_before=$(stat -c %s "$work/cups/log/access_log")
 LC_ALL=en_US.UTF-8 x_launch "$program"
+
+# Once the window is up the printer module is loaded ahead of the first
+# Print Summary, without a word to the scheduler.
+deadline=$((SECONDS + 10))
+until grep -q 'quillmoor-printer\.so' "/proc/$X_APP_PID/maps"; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "the printer module was not loaded after start-up"
+    sleep 0.05
+done
+[ "$(stat -c %s "$work/cups/log/access_log")" = "$requests_before" ] ||
+    fail "the program asked the scheduler before Print Summary: $(tail -c +$((requests_before + 1)) "$work/cups/log/access_log")"
 
 # Enter at start-up presses FindRate with nothing chosen: the warning box.
 x_key Return

@@ -213,6 +213,7 @@ private slots:
     void aFullLogStillShowsTheChargeAndSaysItWasNotRecorded();
     void aScreenReaderFindsEveryControlByName();
     void theCurrencyIsNamedAsTheFontsCanDrawIt();
+    void workPutOffAtStartWaitsForTheFirstPaint();
     void captionsLabelTheirControlsAndNoOtherNamesRepeat();
     void theFirstNavigationKeyAnnouncesTheRowItSelects_data();
     void theFirstNavigationKeyAnnouncesTheRowItSelects();
@@ -1024,6 +1025,22 @@ void FrmMailTest::theChargeAndTheChoicesAreSignalledWhenTheyChange()
     QCOMPARE(AccessibilityRecorder::take(list("lstWeight"), QAccessible::DescriptionChanged).size(), 1u);
 }
 
+void FrmMailTest::workPutOffAtStartWaitsForTheFirstPaint()
+{
+    QWidget window;
+    window.resize(100, 100);
+    int runs = 0;
+    whenPaintedAndIdle(&window, [&runs] { ++runs; });
+    QCoreApplication::processEvents();
+    QCOMPARE(runs, 0);
+    window.show();
+    QTRY_COMPARE(runs, 1);
+    window.update();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCoreApplication::processEvents();
+    QCOMPARE(runs, 1);
+}
+
 // Run under a font set of its own, with the charge that set must give.
 void FrmMailTest::theCurrencyIsNamedAsTheFontsCanDrawIt()
 {
@@ -1053,7 +1070,8 @@ void FrmMailTest::aMissingPrinterModuleIsReportedAsAPrintFailure()
     const QTemporaryDir empty;
     QVERIFY(empty.isValid());
     window_ = std::make_unique<FrmMail>(
-        withModulePath ? printerModule(empty.filePath(QStringLiteral("quillmoor-printer.so"))) : PrintTargetFactory());
+        withModulePath ? PrinterModule(empty.filePath(QStringLiteral("quillmoor-printer.so"))).factory()
+                       : PrintTargetFactory());
     showWindow();
     choose(0, 0);
     QTest::mouseClick(button("cmdRate"), Qt::LeftButton);

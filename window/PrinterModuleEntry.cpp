@@ -1,0 +1,9 @@
+// The entry point of the printer module, loaded by PrinterModule.
+#include "PrinterTarget.h"
+
+#include <QtGlobal>
+
+extern "C" Q_DECL_EXPORT quillmoor::PrintTarget *quillmoor_make_printer_target()
+{
+    return new quillmoor::PrinterTarget();
+}
