@@ -1,94 +1,30 @@
 #pragma once
 
-// FrmMail: the program's one window. Owns its controls, the rate table and
-//   the shipment log for the whole run and binds the buttons to the commands;
-//   while a box is open it hands any activation on to the box.
-// WidgetView: the MainView the commands see, over the window's controls.
-// ListBox: a single-selection list whose first navigation key selects and
-//   whose mouse chooses but never withdraws, and whose accessible description
-//   tells what is selected in it.
-// CommandButton: a push button whose access key clicks it at once.
-
-#include "MainView.h"
 #include "PrinterModule.h"
 #include "RateTable.h"
 #include "ShipmentLog.h"
 
-#include <QListWidget>
-#include <QPushButton>
 #include <QWidget>
 
 #include <memory>
 
 class QGroupBox;
 class QLabel;
+class QPushButton;
 
 namespace quillmoor {
 
-class ListBox : public QListWidget {
-    Q_OBJECT
-public:
-    explicit ListBox(QWidget *parent);
-    [[nodiscard]] int selectedIndex() const;
-    void clearChoice();
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-    [[nodiscard]] QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &index,
-                                                                       const QEvent *event) const override;
-
-private:
-    void describeSelection();
-    // A row that became selected while already current gets no focus event from Qt.
-    void announceCurrentRow();
-    // The row a navigation key should select when nothing is selected, or -1.
-    [[nodiscard]] int firstSelectionFor(const QKeyEvent *event) const;
-    static bool isNavigationKey(const QKeyEvent *event);
-};
-
-class CommandButton : public QPushButton {
-    Q_OBJECT
-public:
-    CommandButton(const QString &caption, QWidget *parent);
-
-protected:
-    bool event(QEvent *event) override;
-};
-
-class ChargeNotification;
-
-class WidgetView : public MainView {
-public:
-    // Empty, the charge display is named after its caption.
-    WidgetView(QWidget *window, ListBox *weights, ListBox *zones, QLabel *charge, QString chargeCaption);
-    ~WidgetView() override;
-    WidgetView(const WidgetView &) = delete;
-    WidgetView &operator=(const WidgetView &) = delete;
-
-    [[nodiscard]] int selectedWeight() const override;
-    [[nodiscard]] int selectedZone() const override;
-    [[nodiscard]] std::string weightText(int index) const override;
-    [[nodiscard]] std::string zoneText(int index) const override;
-    void clearWeightSelection() override;
-    void clearZoneSelection() override;
-    void setCharge(std::string_view text) override;
-    void showMessage(std::string_view prompt, std::string_view title, MessageStyle style) override;
-
-private:
-    void announceCharge();
-
-    QWidget *window_;
-    ListBox *weights_;
-    ListBox *zones_;
-    QLabel *charge_;
-    QString chargeCaption_;
-    ChargeNotification *notification_ = nullptr;
-};
+class CommandButton;
+class ListBox;
+class WidgetView;
 
 // The style the fixed control positions are sized for; call once the
 // application object exists, before the window is made.
 void useWindowStyle();
 
+// The program's one window. Owns its controls, the rate table and the
+// shipment log for the whole run and binds the buttons to the commands; while
+// a box is open it hands any activation on to the box.
 class FrmMail : public QWidget {
     Q_OBJECT
 public:
@@ -112,9 +48,10 @@ private:
     void chooseCurrencyNaming();
     void load();
 
-    void cmdRateClick();
-    void cmdClearClick();
-    void cmdPrintClick();
+    // The four commands, each bound to the click of its button.
+    void findRate();
+    void clearSelection();
+    void printSummary();
     void exitProgram();
 
     QGroupBox *Frame1 = nullptr;

@@ -1,0 +1,10 @@
+#pragma once
+
+namespace quillmoor {
+
+// What Qt's own accessible interfaces leave out for the window and its
+// message boxes: the window's frame role, a box's modal state and prompt.
+// Installing it again does nothing.
+void installAccessibleFactory();
+
+} // namespace quillmoor

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QPushButton>
+
+namespace quillmoor {
+
+// A push button whose access key clicks it at once.
+class CommandButton : public QPushButton {
+    Q_OBJECT
+public:
+    CommandButton(const QString &caption, QWidget *parent);
+
+protected:
+    bool event(QEvent *event) override;
+};
+
+} // namespace quillmoor

@@ -1,0 +1,100 @@
+#include "ListBox.h"
+
+#include <QAccessible>
+#include <QKeyEvent>
+
+namespace quillmoor {
+
+ListBox::ListBox(QWidget *parent) : QListWidget(parent)
+{
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSortingEnabled(false);
+    describeSelection();
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &ListBox::describeSelection);
+}
+
+int ListBox::selectedIndex() const
+{
+    const auto rows = selectionModel()->selectedRows();
+    return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+void ListBox::clearChoice()
+{
+    clearSelection();
+    setCurrentIndex(QModelIndex());
+}
+
+void ListBox::keyPressEvent(QKeyEvent *event)
+{
+    const int target = firstSelectionFor(event);
+    if (target >= 0) {
+        const bool moves = target != currentRow();
+        setCurrentRow(target);
+        if (!moves)
+            announceCurrentRow();
+        event->accept();
+        return;
+    }
+    QListWidget::keyPressEvent(event);
+    // Home on the first item or End on the last does not move the cursor, so
+    // Qt would select nothing there: on entering the list, or after Ctrl+Space.
+    if (selectedIndex() == -1 && isNavigationKey(event) && currentIndex().isValid()) {
+        selectionModel()->select(currentIndex(), QItemSelectionModel::ClearAndSelect);
+        announceCurrentRow();
+    }
+}
+
+void ListBox::describeSelection()
+{
+    // Readers say a list's description on entry: the choice can be checked without changing it.
+    const int row = selectedIndex();
+    setAccessibleDescription(row == -1 ? QStringLiteral("nothing selected")
+                                       : item(row)->text() + QStringLiteral(" selected"));
+}
+
+void ListBox::announceCurrentRow()
+{
+    if (!hasFocus())
+        return;
+    QAccessibleEvent focusOnRow(this, QAccessible::Focus);
+    focusOnRow.setChild(currentRow());
+    QAccessible::updateAccessibility(&focusOnRow);
+}
+
+QItemSelectionModel::SelectionFlags ListBox::selectionCommand(const QModelIndex &index, const QEvent *event) const
+{
+    // Qt clears on a press or release off the items and deselects on a
+    // Ctrl+click; the classic list box keeps its choice under the mouse.
+    if (event && event->isPointerEvent() && (!index.isValid() || selectionModel()->isSelected(index)))
+        return QItemSelectionModel::NoUpdate;
+    return QListWidget::selectionCommand(index, event);
+}
+
+bool ListBox::isNavigationKey(const QKeyEvent *event)
+{
+    if (event->modifiers() != Qt::NoModifier)
+        return false;
+    switch (event->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown: return true;
+    default: return false;
+    }
+}
+
+int ListBox::firstSelectionFor(const QKeyEvent *event) const
+{
+    if (selectedIndex() != -1 || count() == 0 || event->modifiers() != Qt::NoModifier)
+        return -1;
+    // With no current item Qt sends every key to the first item, End too.
+    if (!currentIndex().isValid())
+        return event->key() == Qt::Key_End ? count() - 1 : -1;
+    // Qt makes the first item current without selecting it, so Down would skip it.
+    return event->key() == Qt::Key_Down && currentRow() == 0 ? 0 : -1;
+}
+
+} // namespace quillmoor

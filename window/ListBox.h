@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QListWidget>
+
+namespace quillmoor {
+
+// A single-selection list whose first navigation key selects, whose mouse
+// chooses but never withdraws, and whose accessible description tells what is
+// selected in it.
+class ListBox : public QListWidget {
+    Q_OBJECT
+public:
+    explicit ListBox(QWidget *parent);
+    [[nodiscard]] int selectedIndex() const;
+    void clearChoice();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    [[nodiscard]] QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &index,
+                                                                       const QEvent *event) const override;
+
+private:
+    void describeSelection();
+    // A row that became selected while already current gets no focus event from Qt.
+    void announceCurrentRow();
+    // The row a navigation key should select when nothing is selected, or -1.
+    [[nodiscard]] int firstSelectionFor(const QKeyEvent *event) const;
+    static bool isNavigationKey(const QKeyEvent *event);
+};
+
+} // namespace quillmoor

@@ -1,0 +1,85 @@
+#include "WidgetView.h"
+
+#include "ChargeNotification.h"
+#include "ListBox.h"
+#include "QtText.h"
+
+#include <QAccessible>
+#include <QLabel>
+#include <QLoggingCategory>
+#include <QMessageBox>
+
+namespace quillmoor {
+
+namespace {
+
+// Off by default; QT_LOGGING_RULES="quillmoor.messages.info=true" shows each message box's text.
+Q_LOGGING_CATEGORY(lcMessages, "quillmoor.messages", QtWarningMsg)
+
+} // namespace
+
+WidgetView::WidgetView(QWidget *window, ListBox *weights, ListBox *zones, QLabel *charge, QString chargeCaption)
+    : window_(window), weights_(weights), zones_(zones), charge_(charge), chargeCaption_(std::move(chargeCaption))
+{
+}
+
+int WidgetView::selectedWeight() const { return weights_->selectedIndex(); }
+
+int WidgetView::selectedZone() const { return zones_->selectedIndex(); }
+
+std::string WidgetView::weightText(int index) const { return weights_->item(index)->text().toStdString(); }
+
+std::string WidgetView::zoneText(int index) const { return zones_->item(index)->text().toStdString(); }
+
+void WidgetView::clearWeightSelection() { weights_->clearChoice(); }
+
+void WidgetView::clearZoneSelection() { zones_->clearChoice(); }
+
+void WidgetView::setCharge(std::string_view text)
+{
+    const QString charge = toQString(text);
+    charge_->setText(charge);
+    // Readers read a label by its name alone; Qt tells them the name changed.
+    charge_->setAccessibleName(charge.isEmpty() ? chargeCaption_ : charge);
+    announceCharge();
+}
+
+WidgetView::~WidgetView()
+{
+    if (notification_)
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(notification_));
+}
+
+void WidgetView::announceCharge()
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    QAccessibleAnnouncementEvent announcement(charge_, charge_->accessibleName());
+    QAccessible::updateAccessibility(&announcement);
+#else
+    if (!notification_) {
+        // Qt's accessibility cache owns it from here.
+        notification_ = new ChargeNotification(window_);
+        QAccessible::registerAccessibleInterface(notification_);
+    }
+    notification_->show(charge_->accessibleName());
+#endif
+}
+
+void WidgetView::showMessage(std::string_view prompt, std::string_view title, MessageStyle style)
+{
+    QMessageBox box(window_);
+    // A window-modal box is a sheet on Wayland, drawn without its title bar;
+    // with the one window, application-modal blocks just the same.
+    box.setWindowModality(Qt::ApplicationModal);
+    box.setIcon(style == MessageStyle::Warning ? QMessageBox::Warning : QMessageBox::NoIcon);
+    auto *icon = box.findChild<QLabel *>(QStringLiteral("qt_msgboxex_icon_label"));
+    if (icon && style == MessageStyle::Warning)
+        icon->setAccessibleName(QStringLiteral("Warning"));
+    box.setWindowTitle(toQString(title));
+    box.setText(toQString(prompt));
+    box.setStandardButtons(QMessageBox::Ok);
+    qCInfo(lcMessages).noquote() << box.windowTitle() << "|" << box.text();
+    box.exec();
+}
+
+} // namespace quillmoor

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "MainView.h"
+
+#include <QString>
+
+class QLabel;
+class QWidget;
+
+namespace quillmoor {
+
+class ChargeNotification;
+class ListBox;
+
+// The MainView the commands see, over the window's controls.
+class WidgetView : public MainView {
+public:
+    // Empty, the charge display is named after its caption.
+    WidgetView(QWidget *window, ListBox *weights, ListBox *zones, QLabel *charge, QString chargeCaption);
+    ~WidgetView() override;
+    WidgetView(const WidgetView &) = delete;
+    WidgetView &operator=(const WidgetView &) = delete;
+
+    [[nodiscard]] int selectedWeight() const override;
+    [[nodiscard]] int selectedZone() const override;
+    [[nodiscard]] std::string weightText(int index) const override;
+    [[nodiscard]] std::string zoneText(int index) const override;
+    void clearWeightSelection() override;
+    void clearZoneSelection() override;
+    void setCharge(std::string_view text) override;
+    void showMessage(std::string_view prompt, std::string_view title, MessageStyle style) override;
+
+private:
+    void announceCharge();
+
+    QWidget *window_;
+    ListBox *weights_;
+    ListBox *zones_;
+    QLabel *charge_;
+    QString chargeCaption_;
+    ChargeNotification *notification_ = nullptr;
+};
+
+} // namespace quillmoor
