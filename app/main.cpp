@@ -1,4 +1,5 @@
 #include "FrmMail.h"
+#include "StartupWork.h"
 
 #include <QApplication>
 

@@ -1,5 +1,5 @@
 // Print Summary of a full log (21 entries) through the real window and the
-// real PrinterTarget, from the key press to the job handed to CUPS.
+// real CupsPrinter, from the key press to the job handed to CUPS.
 //
 // Prints for real: run it only with CUPS_SERVER naming the socket of a
 // private scheduler whose default queue is a raw one (bench/run.sh starts

@@ -1,9 +1,6 @@
 #include "PrinterModule.h"
 
-#include <QEvent>
 #include <QLibrary>
-#include <QTimer>
-#include <QWidget>
 
 #include <string>
 
@@ -27,29 +24,6 @@ private:
     std::string why_;
 };
 
-// Waits for the window's first paint, then hands the task to the event loop.
-class FirstPaintWatch : public QObject {
-public:
-    FirstPaintWatch(QWidget *window, std::function<void()> task) : QObject(window), task_(std::move(task))
-    {
-        window->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint) {
-            watched->removeEventFilter(this);
-            QTimer::singleShot(0, parent(), std::move(task_));
-            deleteLater();
-        }
-        return false;
-    }
-
-private:
-    std::function<void()> task_;
-};
-
 } // namespace
 
 PrinterModule::PrinterModule(const QString &path) : library_(std::make_shared<QLibrary>(path)) {}
@@ -65,8 +39,6 @@ PrintTargetFactory PrinterModule::factory() const
         return std::unique_ptr<PrintTarget>(make());
     };
 }
-
-void whenPaintedAndIdle(QWidget *window, std::function<void()> task) { new FirstPaintWatch(window, std::move(task)); }
 
 std::unique_ptr<PrintTarget> unavailablePrinter(std::string why)
 {

@@ -9,7 +9,6 @@
 #include <string>
 
 class QLibrary;
-class QWidget;
 
 namespace quillmoor {
 
@@ -33,10 +32,6 @@ public:
 private:
     std::shared_ptr<QLibrary> library_;
 };
-
-// Runs `task` once `window` has first been painted and the events waiting
-// then are handled: work that the user should not wait for at start.
-void whenPaintedAndIdle(QWidget *window, std::function<void()> task);
 
 // A printer that fails as soon as printing starts, telling why.
 std::unique_ptr<PrintTarget> unavailablePrinter(std::string why);

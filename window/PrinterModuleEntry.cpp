@@ -1,9 +1,9 @@
 // The entry point of the printer module, loaded by PrinterModule.
-#include "PrinterTarget.h"
+#include "CupsPrinter.h"
 
 #include <QtGlobal>
 
 extern "C" Q_DECL_EXPORT quillmoor::PrintTarget *quillmoor_make_printer_target()
 {
-    return new quillmoor::PrinterTarget();
+    return new quillmoor::CupsPrinter();
 }

@@ -3,7 +3,7 @@
 // the end of the document. The end must fail within the bound with the plain
 // message; once the scheduler goes on, the job it took late must be cancelled.
 // Prints the job's id and exits 0 when all holds; run by late-answer.sh.
-#include "PrinterTarget.h"
+#include "CupsPrinter.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -16,7 +16,7 @@
 #include <thread>
 
 using quillmoor::PrintError;
-using quillmoor::PrinterTarget;
+using quillmoor::CupsPrinter;
 
 namespace {
 
@@ -49,7 +49,7 @@ int main(int argc, char *argv[])
         return fail("QUILLMOOR_CUPSD_PID is not set");
     const auto cupsd = static_cast<pid_t>(std::atoi(pidText));
 
-    PrinterTarget target;
+    CupsPrinter target;
     target.printLine({"late", "answer"});
     kill(cupsd, SIGSTOP);
     QElapsedTimer clock;

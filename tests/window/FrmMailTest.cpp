@@ -1,6 +1,7 @@
 #include "FrmMail.h"
 #include "MessageBoxAnswerer.h"
 #include "RecordingPrintTarget.h"
+#include "StartupWork.h"
 #include "TwipsLayout.h"
 
 #include <QAbstractButton>

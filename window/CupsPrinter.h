@@ -18,12 +18,12 @@ namespace quillmoor {
 // The system's default printer through libcups, with no dialog. The page is
 // drawn on the window's thread as PDF; every exchange with the printing
 // service runs off it and is given up after kServiceLimit.
-class PrinterTarget : public PrintTarget {
+class CupsPrinter : public PrintTarget {
 public:
-    PrinterTarget();
-    ~PrinterTarget() override;
-    PrinterTarget(const PrinterTarget &) = delete;
-    PrinterTarget &operator=(const PrinterTarget &) = delete;
+    CupsPrinter();
+    ~CupsPrinter() override;
+    CupsPrinter(const CupsPrinter &) = delete;
+    CupsPrinter &operator=(const CupsPrinter &) = delete;
 
     void printLine(std::initializer_list<std::string_view> items) override;
     void setFontFace(std::string_view face) override;

@@ -1,6 +1,7 @@
-#include "PrinterTarget.h"
+#include "CupsPrinter.h"
 
 #include "PageFont.h"
+#include "PrintColumns.h"
 #include "ServiceWait.h"
 
 #include <QFontMetricsF>
@@ -32,22 +33,22 @@ QPageSize pageSizeOf(const PaperSize &paper)
 QMarginsF marginsFor(const PaperSize &paper)
 {
     const auto side = [](int hundredths) {
-        return std::max(PrinterTarget::kDocumentMarginMillimetres, hundredths / 100.0);
+        return std::max(CupsPrinter::kDocumentMarginMillimetres, hundredths / 100.0);
     };
     return {side(paper.left), side(paper.top), side(paper.right), side(paper.bottom)};
 }
 
 } // namespace
 
-PrinterTarget::PrinterTarget() : font_(QGuiApplication::font())
+CupsPrinter::CupsPrinter() : font_(QGuiApplication::font())
 {
     settlePrintLanguage();
     font_.setPointSize(kPagePointSize);
 }
 
-PrinterTarget::~PrinterTarget() { discardJob(); }
+CupsPrinter::~CupsPrinter() { discardJob(); }
 
-void PrinterTarget::beginJob()
+void CupsPrinter::beginJob()
 {
     // Shared: a lookup given up on may still finish after this returns.
     auto found = std::make_shared<DefaultPrinter>();
@@ -64,7 +65,7 @@ void PrinterTarget::beginJob()
     startPage();
 }
 
-void PrinterTarget::startPage()
+void CupsPrinter::startPage()
 {
     pdf_.setData(QByteArray());
     pdf_.open(QIODevice::WriteOnly);
@@ -81,7 +82,7 @@ void PrinterTarget::startPage()
     y_ = 0;
 }
 
-void PrinterTarget::discardJob()
+void CupsPrinter::discardJob()
 {
     if (painter_.isActive())
         painter_.end();
@@ -89,7 +90,7 @@ void PrinterTarget::discardJob()
     pdf_.close();
 }
 
-void PrinterTarget::printLine(std::initializer_list<std::string_view> items)
+void CupsPrinter::printLine(std::initializer_list<std::string_view> items)
 {
     if (!painter_.isActive() && !dropped_)
         beginJob();
@@ -104,14 +105,14 @@ void PrinterTarget::printLine(std::initializer_list<std::string_view> items)
     y_ += metrics.lineSpacing();
 }
 
-void PrinterTarget::setFontFace(std::string_view face)
+void CupsPrinter::setFontFace(std::string_view face)
 {
     font_ = pageFont(face);
     if (painter_.isActive())
         painter_.setFont(font_);
 }
 
-void PrinterTarget::endDocument()
+void CupsPrinter::endDocument()
 {
     if (!painter_.isActive() && !dropped_)
         beginJob();
@@ -125,7 +126,7 @@ void PrinterTarget::endDocument()
     submit();
 }
 
-void PrinterTarget::submit()
+void CupsPrinter::submit()
 {
     // Shared: an exchange given up on may still finish after this returns,
     // and a job the service takes then must not print after all.
@@ -147,7 +148,7 @@ void PrinterTarget::submit()
     answered(waitForService(release, cancelReleased, kServiceLimit), *released);
 }
 
-bool PrinterTarget::answered(WaitOutcome outcome, const Submission &submission)
+bool CupsPrinter::answered(WaitOutcome outcome, const Submission &submission)
 {
     if (outcome == WaitOutcome::Interrupted)
         return false;

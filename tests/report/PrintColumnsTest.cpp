@@ -1,4 +1,4 @@
-#include "PrintTarget.h"
+#include "PrintColumns.h"
 
 #include <gtest/gtest.h>
 

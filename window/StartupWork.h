@@ -1,0 +1,13 @@
+#pragma once
+
+#include <functional>
+
+class QWidget;
+
+namespace quillmoor {
+
+// Runs `task` once `window` has first been painted and the events waiting
+// then are handled: work that the user should not wait for at start.
+void whenPaintedAndIdle(QWidget *window, std::function<void()> task);
+
+} // namespace quillmoor
