@@ -6,3 +6,9 @@ function(quillmoor_warnings target)
         -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wsign-conversion
         -Wnon-virtual-dtor -Wold-style-cast -Woverloaded-virtual -Wnull-dereference)
 endfunction()
+
+# Qt targets of the product: every text names its encoding (QStringLiteral,
+# fromUtf8, fromLatin1); none is converted from or to char* unseen.
+function(quillmoor_strict_qt target)
+    target_compile_definitions(${target} PRIVATE QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII)
+endfunction()
