@@ -1,5 +1,5 @@
-#include "FrmMail.h"
-#include "StartupWork.h"
+#include "window/FrmMail.h"
+#include "window/StartupWork.h"
 
 #include <QApplication>
 

@@ -22,6 +22,6 @@ echo "cppcheck"
 # user-defined literals (1.58_cur) and misreads GoogleTest's parameter structs.
 cppcheck --enable=warning,performance,portability,style --error-exitcode=1 --inline-suppr -q --std=c++20 \
     --library=qt --suppress=missingIncludeSystem \
-    -I money -I shipping -I report -I window \
+    -I . \
     money shipping report window app
 echo "lint: clean"

@@ -1,4 +1,4 @@
-#include "CurrencyFormat.h"
+#include "money/CurrencyFormat.h"
 
 #include <atomic>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "PrintColumns.h"
+#include "report/PrintColumns.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,6 +1,6 @@
-#include "SummaryReport.h"
+#include "report/SummaryReport.h"
 
-#include "CurrencyFormat.h"
+#include "money/CurrencyFormat.h"
 
 #include <string>
 

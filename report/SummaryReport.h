@@ -1,8 +1,8 @@
 #pragma once
 
-#include "MainView.h"
-#include "PrintTarget.h"
-#include "ShipmentLog.h"
+#include "report/PrintTarget.h"
+#include "shipping/MainView.h"
+#include "shipping/ShipmentLog.h"
 
 #include <string_view>
 

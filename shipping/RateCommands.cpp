@@ -1,6 +1,6 @@
-#include "RateCommands.h"
+#include "shipping/RateCommands.h"
 
-#include "CurrencyFormat.h"
+#include "money/CurrencyFormat.h"
 
 namespace quillmoor {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "MainView.h"
-#include "RateTable.h"
-#include "ShipmentLog.h"
+#include "shipping/MainView.h"
+#include "shipping/RateTable.h"
+#include "shipping/ShipmentLog.h"
 
 #include <string_view>
 

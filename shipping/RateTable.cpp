@@ -1,4 +1,4 @@
-#include "RateTable.h"
+#include "shipping/RateTable.h"
 
 #include <cstddef>
 #include <stdexcept>

@@ -1,4 +1,4 @@
-#include "ShipmentLog.h"
+#include "shipping/ShipmentLog.h"
 
 #include <cstddef>
 #include <utility>

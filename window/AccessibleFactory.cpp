@@ -1,6 +1,6 @@
-#include "AccessibleFactory.h"
+#include "window/AccessibleFactory.h"
 
-#include "FrmMail.h"
+#include "window/FrmMail.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

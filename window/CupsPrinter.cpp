@@ -1,8 +1,8 @@
-#include "CupsPrinter.h"
+#include "window/CupsPrinter.h"
 
-#include "PageFont.h"
-#include "PrintColumns.h"
-#include "ServiceWait.h"
+#include "report/PrintColumns.h"
+#include "window/PageFont.h"
+#include "window/ServiceWait.h"
 
 #include <QFontMetricsF>
 #include <QGuiApplication>

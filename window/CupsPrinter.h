@@ -1,8 +1,8 @@
 #pragma once
 
-#include "PrintService.h"
-#include "PrintTarget.h"
-#include "ServiceWait.h"
+#include "report/PrintTarget.h"
+#include "window/PrintService.h"
+#include "window/ServiceWait.h"
 
 #include <QBuffer>
 #include <QFont>

@@ -1,4 +1,4 @@
-#include "FontCoverage.h"
+#include "window/FontCoverage.h"
 
 #include <QGlyphRun>
 #include <QTextLayout>

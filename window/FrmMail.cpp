@@ -1,17 +1,17 @@
-#include "FrmMail.h"
+#include "window/FrmMail.h"
 
-#include "AccessibleFactory.h"
-#include "CommandButton.h"
-#include "ListBox.h"
-#include "QtText.h"
-#include "WidgetView.h"
+#include "window/AccessibleFactory.h"
+#include "window/CommandButton.h"
+#include "window/ListBox.h"
+#include "window/QtText.h"
+#include "window/WidgetView.h"
 
-#include "CurrencyFormat.h"
-#include "FontCoverage.h"
-#include "PageFont.h"
-#include "RateCommands.h"
-#include "SummaryReport.h"
-#include "TwipsLayout.h"
+#include "money/CurrencyFormat.h"
+#include "report/SummaryReport.h"
+#include "shipping/RateCommands.h"
+#include "window/FontCoverage.h"
+#include "window/PageFont.h"
+#include "window/TwipsLayout.h"
 
 #include <QApplication>
 #include <QGroupBox>

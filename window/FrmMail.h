@@ -1,10 +1,12 @@
 #pragma once
 
-#include "PrinterModule.h"
-#include "RateTable.h"
-#include "ShipmentLog.h"
-
+// Qt's first: moc stops at <concepts> when <compare> comes before any other
+// standard header.
 #include <QWidget>
+
+#include "shipping/RateTable.h"
+#include "shipping/ShipmentLog.h"
+#include "window/PrinterModule.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "PrintService.h"
+#include "window/PrintService.h"
 
 #include <cups/cups.h>
 

@@ -1,4 +1,4 @@
-#include "PrinterModule.h"
+#include "window/PrinterModule.h"
 
 #include <QLibrary>
 

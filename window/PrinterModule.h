@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PrintTarget.h"
+#include "report/PrintTarget.h"
 
 #include <QString>
 

@@ -1,5 +1,5 @@
 // The entry point of the printer module, loaded by PrinterModule.
-#include "CupsPrinter.h"
+#include "window/CupsPrinter.h"
 
 #include <QtGlobal>
 

@@ -1,4 +1,4 @@
-#include "ServiceWait.h"
+#include "window/ServiceWait.h"
 
 #include <QCursor>
 #include <QEventLoop>

@@ -1,4 +1,4 @@
-#include "StartupWork.h"
+#include "window/StartupWork.h"
 
 #include <QEvent>
 #include <QTimer>

@@ -1,4 +1,4 @@
-#include "TwipsLayout.h"
+#include "window/TwipsLayout.h"
 
 #include <QtMath>
 

@@ -1,8 +1,8 @@
-#include "WidgetView.h"
+#include "window/WidgetView.h"
 
-#include "ChargeNotification.h"
-#include "ListBox.h"
-#include "QtText.h"
+#include "window/ChargeNotification.h"
+#include "window/ListBox.h"
+#include "window/QtText.h"
 
 #include <QAccessible>
 #include <QLabel>

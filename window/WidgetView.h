@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MainView.h"
+#include "shipping/MainView.h"
 
 #include <QString>
 

@@ -3,7 +3,7 @@
 // the end of the document. The end must fail within the bound with the plain
 // message; once the scheduler goes on, the job it took late must be cancelled.
 // Prints the job's id and exits 0 when all holds; run by late-answer.sh.
-#include "CupsPrinter.h"
+#include "window/CupsPrinter.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -15,8 +15,8 @@
 #include <cstdlib>
 #include <thread>
 
-using quillmoor::PrintError;
 using quillmoor::CupsPrinter;
+using quillmoor::PrintError;
 
 namespace {
 

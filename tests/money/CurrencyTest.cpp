@@ -1,4 +1,4 @@
-#include "Currency.h"
+#include "money/Currency.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Prints what formatCurrency makes of 1.58 under this process's environment
 // and fails unless it is the text given as the argument.
-#include "CurrencyFormat.h"
+#include "money/CurrencyFormat.h"
 
 #include <cstdio>
 #include <string>

@@ -1,11 +1,11 @@
-#include "SummaryReport.h"
-#include "CurrencyFormat.h"
+#include "report/SummaryReport.h"
 #include "FakeMainView.h"
 #include "GTestFormatters.h"
 #include "RateFixture.h"
 #include "RecordingPrintTarget.h"
+#include "money/CurrencyFormat.h"
 
-#include "RateCommands.h"
+#include "shipping/RateCommands.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "RateCommands.h"
+#include "shipping/RateCommands.h"
 #include "FakeMainView.h"
 #include "GTestFormatters.h"
 #include "RateFixture.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "MainView.h"
-#include "RateTable.h"
+#include "shipping/MainView.h"
+#include "shipping/RateTable.h"
 
 #include <string>
 #include <vector>

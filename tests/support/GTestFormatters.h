@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ShipmentLog.h"
+#include "shipping/ShipmentLog.h"
 
 #include <ostream>
 

@@ -2,7 +2,7 @@
 
 #include "FakeMainView.h"
 
-#include "RateCommands.h"
+#include "shipping/RateCommands.h"
 
 #include <gtest/gtest.h>
 

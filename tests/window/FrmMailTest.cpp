@@ -1,8 +1,8 @@
-#include "FrmMail.h"
+#include "window/FrmMail.h"
 #include "MessageBoxAnswerer.h"
 #include "RecordingPrintTarget.h"
-#include "StartupWork.h"
-#include "TwipsLayout.h"
+#include "window/StartupWork.h"
+#include "window/TwipsLayout.h"
 
 #include <QAbstractButton>
 #include <QAccessible>

@@ -3,9 +3,9 @@
 // QUILLMOOR_ACTIONS (100,000 unless set) between a fixed seed and a fresh
 // one; a failure prints the seed and count that replay it.
 
-#include "FrmMail.h"
 #include "MessageBoxAnswerer.h"
 #include "RecordingPrintTarget.h"
+#include "window/FrmMail.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,8 +1,8 @@
 // The window and its message boxes under a real Wayland compositor, run by
 // tests/e2e/wayland-session.sh, which also reads the protocol log.
-#include "FrmMail.h"
 #include "RecordingPrintTarget.h"
-#include "TwipsLayout.h"
+#include "window/FrmMail.h"
+#include "window/TwipsLayout.h"
 
 #include <QApplication>
 #include <QMessageBox>
