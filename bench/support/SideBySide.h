@@ -32,6 +32,13 @@ public:
         ConsoleReporter::ReportRuns(runs);
     }
 
+    // Runs what --benchmark_filter selects, keeping the figures.
+    void runSelected()
+    {
+        benchmark::RunSpecifiedBenchmarks(this);
+        benchmark::Shutdown();
+    }
+
     [[nodiscard]] std::optional<double> nanoseconds(const std::string &name) const
     {
         const auto it = runs_.find(name);
@@ -68,11 +75,20 @@ inline std::string valueText(const Value &v, const char *unit, double divisor)
     return buffer;
 }
 
+// One "FIGURE what | figure | baseline | baseline figure | ratio" line, the
+// form bench/run.sh prints too and bench/figures-table.sh reads.
+inline void printFigureLine(const std::string &what, const std::string &figure, const std::string &baseline,
+                            const std::string &baselineFigure, const std::string &ratio)
+{
+    std::printf("FIGURE %-44s | %-14s | %-30s | %-14s | %s\n", what.c_str(), figure.c_str(), baseline.c_str(),
+                baselineFigure.c_str(), ratio.c_str());
+}
+
 inline void printFigure(const std::string &what, const Value &figure, const char *unit, double divisor = 1.0)
 {
     if (!figure.amount)
         return; // filtered out of this run
-    std::printf("FIGURE %-44s %s\n", what.c_str(), valueText(figure, unit, divisor).c_str());
+    printFigureLine(what, valueText(figure, unit, divisor), "", "", "");
 }
 
 inline void printSideBySide(const std::string &what, const Value &figure, const Value &baseline, const char *unit,
@@ -86,12 +102,12 @@ inline void printSideBySide(const std::string &what, const Value &figure, const 
     }
     std::string ratio;
     if (*baseline.amount != 0) {
-        char buffer[32];
-        std::snprintf(buffer, sizeof buffer, "  (x%.3g)", *figure.amount / *baseline.amount);
+        const double r = *figure.amount / *baseline.amount;
+        char buffer[48];
+        std::snprintf(buffer, sizeof buffer, "x%.2f (%+.0f %%)", r, (r - 1) * 100);
         ratio = buffer;
     }
-    std::printf("FIGURE %-44s %-14s | baseline %-30s %-14s%s\n", what.c_str(), valueText(figure, unit, divisor).c_str(),
-                baseline.label.c_str(), valueText(baseline, unit, divisor).c_str(), ratio.c_str());
+    printFigureLine(what, valueText(figure, unit, divisor), baseline.label, valueText(baseline, unit, divisor), ratio);
 }
 
 } // namespace quillmoor::bench
