@@ -6,8 +6,9 @@
 #   bash bench/run.sh BUILD_DIR            (make bench: BUILD_DIR=build/default)
 # BENCH_RUNS=N sets the launches per start-up figure (default 21, median kept);
 # BENCH_OTHER_PROGRAM=PATH adds another build of the program to the start-up figures.
-# Needs Xvfb, xdotool, cupsd and lpadmin (make deps); strace for the CUPS
-# connection check (apt-get install strace), which is skipped without it.
+# Needs Xvfb, xdotool, cupsd and lpadmin, strace for the CUPS connection
+# check and valgrind for the instruction count (all in make deps); either
+# check is skipped without its tool.
 set -euo pipefail
 
 build=${1:?usage: bench/run.sh BUILD_DIR}
@@ -49,7 +50,8 @@ field() { sed -n "s/.*\\b$1=\\([^ ]*\\).*/\\1/p"; }
 # figure WHAT VALUE BASELINE-LABEL BASELINE UNIT, in the form SideBySide.h prints
 figure() {
     awk -v what="$1" -v f="$2" -v bl="$3" -v b="$4" -v unit="$5" 'BEGIN {
-        ratio = (b + 0 != 0) ? sprintf("x%.2f (%+.0f %%)", f / b, (f / b - 1) * 100) : ""
+        r = (b + 0 != 0) ? f / b : 0
+        ratio = (r > 1 && r <= 2) ? sprintf("x%.3g (+%.0f %%)", r, (r - 1) * 100) : (b + 0 != 0) ? sprintf("x%.3g", r) : ""
         printf "FIGURE %-44s | %-14s | %-30s | %-14s | %s\n", what, f " " unit, bl, b " " unit, ratio }'
 }
 # The figure of the FIGURE lines on stdin that name WHAT, without its unit.

@@ -10,7 +10,8 @@ xvfb xauth xdotool x11-utils imagemagick openbox
 cups-daemon cups-client poppler-utils qpdf python3
 fonts-dejavu-core fonts-ipafont-gothic fontconfig locales-all
 clang-format clang-tidy cppcheck
-desktop-file-utils appstream libxml2-utils librsvg2-bin dpkg-dev file lintian"
+desktop-file-utils appstream libxml2-utils librsvg2-bin dpkg-dev file lintian
+strace valgrind"
 
 case ${1:-all} in
 run) packages=$run_packages ;;

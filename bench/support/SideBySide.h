@@ -71,7 +71,9 @@ struct Value {
 inline std::string valueText(const Value &v, const char *unit, double divisor)
 {
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.3g %s", *v.amount / divisor, unit);
+    const double amount = *v.amount / divisor;
+    // Whole numbers from 1000 up, never an exponent.
+    std::snprintf(buffer, sizeof buffer, amount >= 1000 ? "%.0f %s" : "%.3g %s", amount, unit);
     return buffer;
 }
 
@@ -104,7 +106,11 @@ inline void printSideBySide(const std::string &what, const Value &figure, const 
     if (*baseline.amount != 0) {
         const double r = *figure.amount / *baseline.amount;
         char buffer[48];
-        std::snprintf(buffer, sizeof buffer, "x%.2f (%+.0f %%)", r, (r - 1) * 100);
+        // An overhead below double reads best in per cent.
+        if (r > 1 && r <= 2)
+            std::snprintf(buffer, sizeof buffer, "x%.3g (+%.0f %%)", r, (r - 1) * 100);
+        else
+            std::snprintf(buffer, sizeof buffer, "x%.3g", r);
         ratio = buffer;
     }
     printFigureLine(what, valueText(figure, unit, divisor), baseline.label, valueText(baseline, unit, divisor), ratio);
