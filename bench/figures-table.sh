@@ -21,8 +21,10 @@ machine_line() {
         on && $1 == "memory" { memory = $2 }
         on && $1 == "kernel" { kernel = $2 }
         on && /^Qt: / { sub(/^Qt: /, ""); libs = $0 }
-        on && /^commit: / { sub(/^commit: /, ""); run = $0 }
-        END { printf "Measured on %s cores of %s, %s, kernel %s; Qt %s; commit %s.\n", cores, cpu, memory, kernel, libs, run }
+        on && /^commit: / { split($0, f, /(, )?[a-z]+: /); commit = f[2]; runs = f[3]; day = f[4] }
+        END {
+            printf "Measured on %s at commit %s, %s launches per start-up figure; %s cores of %s, %s, kernel %s; Qt %s.\n",
+                day, commit, runs, cores, cpu, memory, kernel, libs }
     ' "$1"
 }
 
