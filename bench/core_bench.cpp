@@ -149,7 +149,7 @@ std::string environmentLocale()
     return moneyLocaleName(std::getenv("LC_ALL"), std::getenv("LC_MONETARY"), std::getenv("LANG"));
 }
 
-// Baseline: what the thread_local format saves, a named locale and a stream per call.
+// Baseline: what the format kept for the run saves, a named locale and a stream per call.
 void BM_BaselineLocalePerCall(benchmark::State &state)
 {
     const RateTable rates = loadedRates();
