@@ -3,7 +3,7 @@
 PRESET ?= default
 BUILD_DIR = build/$(PRESET)
 
-.PHONY: deps deps-run configure build run test bench package lint clean
+.PHONY: deps deps-run configure build run test bench bench-page package lint clean
 
 deps-run:
 	@sh cmake/install-deps.sh run
@@ -28,6 +28,10 @@ test: build
 bench: configure
 	cmake $(BUILD_DIR) -DQUILLMOOR_BUILD_BENCH=ON
 	bash bench/run.sh $(BUILD_DIR)
+
+# Measures again and writes the figures table of docs/performance.md.
+bench-page: bench
+	bash bench/figures-table.sh $(BUILD_DIR)/bench-results.txt docs/performance.md
 
 lint: build
 	bash cmake/lint.sh $(BUILD_DIR)

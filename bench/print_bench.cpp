@@ -244,11 +244,9 @@ int main(int argc, char **argv)
     }
     QApplication app(argc, argv);
     useWindowStyle();
-    quillmoor::bench::CapturingReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    quillmoor::bench::CapturingReporter r;
+    r.runSelected();
 
-    const auto &r = reporter;
     std::printf("\nPrint figures (%s platform, raw queue on a private scheduler):\n",
                 QGuiApplication::platformName().toUtf8().constData());
     quillmoor::bench::printSideBySide("Print Summary press, warm", {"", r.nanoseconds("BM_PrintSummaryPress")},

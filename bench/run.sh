@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Builds the benchmarks and runs them all; every figure is printed next to
-# its baseline on a "FIGURE" line, and all of them again at the end.
+# its baseline on a "FIGURE what | figure | baseline | baseline figure | ratio"
+# line, and all of them again at the end. bench/figures-table.sh turns the
+# saved lines into the table of docs/performance.md.
 #   bash bench/run.sh BUILD_DIR            (make bench: BUILD_DIR=build/default)
 # BENCH_RUNS=N sets the launches per start-up figure (default 21, median kept);
 # BENCH_OTHER_PROGRAM=PATH adds another build of the program to the start-up figures.
-# Needs Xvfb, xdotool, cupsd and lpadmin (make deps); strace for the CUPS
-# connection check (apt-get install strace), which is skipped without it.
+# Needs Xvfb, xdotool, cupsd and lpadmin, strace for the CUPS connection
+# check and valgrind for the instruction count (all in make deps); either
+# check is skipped without its tool.
 set -euo pipefail
 
 build=${1:?usage: bench/run.sh BUILD_DIR}
@@ -44,12 +47,15 @@ range() { sort -g | awk 'NR == 1 { lo = $1 } { hi = $1 } END { printf "%s..%s", 
 # key=value field of probe lines on stdin
 field() { sed -n "s/.*\\b$1=\\([^ ]*\\).*/\\1/p"; }
 
-# figure WHAT VALUE BASELINE-LABEL BASELINE UNIT
+# figure WHAT VALUE BASELINE-LABEL BASELINE UNIT, in the form SideBySide.h prints
 figure() {
     awk -v what="$1" -v f="$2" -v bl="$3" -v b="$4" -v unit="$5" 'BEGIN {
-        ratio = (b + 0 != 0) ? sprintf("  (x%.2f, %+.0f%%)", f / b, (f / b - 1) * 100) : ""
-        printf "FIGURE %-44s %-14s | baseline %-30s %-14s%s\n", what, f " " unit, bl, b " " unit, ratio }'
+        r = (b + 0 != 0) ? f / b : 0
+        ratio = (r > 1 && r <= 2) ? sprintf("x%.3g (+%.0f %%)", r, (r - 1) * 100) : (b + 0 != 0) ? sprintf("x%.3g", r) : ""
+        printf "FIGURE %-44s | %-14s | %-30s | %-14s | %s\n", what, f " " unit, bl, b " " unit, ratio }'
 }
+# The figure of the FIGURE lines on stdin that name WHAT, without its unit.
+figure_value() { awk -F' *[|] *' -v what="$1" '$1 ~ "^FIGURE " what { split($2, v, " "); print v[1] }'; }
 
 section "Machine"
 echo "nproc: $(nproc)"
@@ -60,6 +66,7 @@ echo "Qt: $(dpkg-query -W -f='${Version}' libqt6core6 2>/dev/null || echo unknow
      "Google Benchmark: $(dpkg-query -W -f='${Version}' libbenchmark-dev 2>/dev/null || echo unknown)," \
      "build type: $(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build/CMakeCache.txt")"
 echo "load average at start: $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "commit: $(git -C "$here" describe --always --dirty 2>/dev/null || echo unknown), runs: $runs, date: $(date -u +%Y-%m-%d)"
 
 export LC_ALL=en_US.UTF-8
 mkdir -m 700 "$work/xdg-runtime"
@@ -76,11 +83,12 @@ if command -v valgrind >/dev/null 2>&1; then
         callgrind_annotate --inclusive=yes "$work/core.callgrind" 2>/dev/null |
             awk -v what="$1" '!found && index($0, what) { gsub(",", "", $1); print $1; found = 1 }'
     }
-    total=$(inclusive "PROGRAM TOTALS")
-    echo "FIGURE instructions per findRate call            $((total / calls))" \
-         "(formatCurrency $(($(inclusive ":quillmoor::formatCurrency") / calls))," \
-         "of it money_put $(($(inclusive "money_put<wchar_t") / calls))," \
-         "malloc+free $((($(inclusive "malloc.c:malloc ") + $(inclusive "malloc.c:free ")) / calls)); callgrind, $calls warm calls)"
+    total=$(($(inclusive "PROGRAM TOTALS") / calls))
+    figure "instructions per findRate call (callgrind)" "$total" "" "" ""
+    figure "  of it formatCurrency" "$(($(inclusive ":quillmoor::formatCurrency") / calls))" "findRate call" "$total" ""
+    figure "  of it money_put" "$(($(inclusive "money_put<wchar_t") / calls))" "findRate call" "$total" ""
+    figure "  of it malloc + free" "$((($(inclusive "malloc.c:malloc ") + $(inclusive "malloc.c:free ")) / calls))" \
+        "findRate call" "$total" ""
 fi
 
 section "1b. the same under de_DE.UTF-8"
@@ -96,7 +104,7 @@ section "3a. First window of a fresh process, construction to painted (offscreen
 for _ in $(seq "$runs"); do
     for kind in frmMail bare; do
         QT_QPA_PLATFORM=offscreen QT_FONT_DPI=96 "$bin/bench_window" --benchmark_filter="BM_FirstShow/$kind/" 2>/dev/null |
-            sed -n 's/^FIGURE .* first show in process *\([0-9.e+]*\) ms$/\1/p' >>"$work/first-$kind"
+            figure_value "$kind first show in process" >>"$work/first-$kind"
     done
 done
 figure "frmMail first show, median" "$(median <"$work/first-frmMail")" "bare QWidget first show" \
@@ -116,7 +124,7 @@ export QT_QPA_PLATFORM=xcb
 if [ -n "$probe" ]; then
     section "3b/4. Start-up to a mapped window under Xvfb, and memory 0.5 s later ($runs launches each, interleaved)"
     variants=(program bare bare_label bare_label_printlibs)
-    # Another build of the program (a proposed change, say) measured alongside.
+    # Another build of the program (a change under trial, say) measured alongside.
     if [ -n "${BENCH_OTHER_PROGRAM:-}" ]; then
         variants+=(other)
     fi
@@ -144,14 +152,18 @@ if [ -n "$probe" ]; then
     figure "start-up to mapped window" "$(m program map_ms)" "bare QWidget window" "$(m bare map_ms)" ms
     echo "   ranges: program $(field map_ms <"$work/start-program" | range) ms," \
          "bare $(field map_ms <"$work/start-bare" | range) ms"
-    echo "   breakdown, medians: bare $(m bare map_ms) ms; bare + one QLabel (fonts) $(m bare_label map_ms) ms;" \
-         "+ the print libraries preloaded $(m bare_label_printlibs map_ms) ms; program $(m program map_ms) ms"
+    figure "start-up to mapped window" "$(m program map_ms)" "bare window + one QLabel" "$(m bare_label map_ms)" ms
+    figure "bare + QLabel + print libraries: start-up" "$(m bare_label_printlibs map_ms)" "bare window + one QLabel" \
+        "$(m bare_label map_ms)" ms
     # On-CPU time until the map: what the start-up costs, less the machine's other load.
     figure "CPU time to mapped window" "$(m program cpu_ms)" "bare QWidget window" "$(m bare cpu_ms)" ms
     echo "   breakdown, CPU medians: bare $(m bare cpu_ms) ms; + QLabel $(m bare_label cpu_ms) ms;" \
          "+ print libraries $(m bare_label_printlibs cpu_ms) ms; program $(m program cpu_ms) ms;" \
          "time runnable but waiting for a CPU, program $(m program runqueue_ms) ms, bare $(m bare runqueue_ms) ms"
     figure "VmRSS after start-up" "$(m program rss_kb)" "bare QWidget window" "$(m bare rss_kb)" kB
+    figure "VmRSS after start-up" "$(m program rss_kb)" "bare window + one QLabel" "$(m bare_label rss_kb)" kB
+    figure "bare + QLabel + print libraries: VmRSS" "$(m bare_label_printlibs rss_kb)" "bare window + one QLabel" \
+        "$(m bare_label rss_kb)" kB
     figure "  of it RssAnon (heap, stacks)" "$(m program rss_anon_kb)" "bare QWidget window" "$(m bare rss_anon_kb)" kB
     figure "  of it RssFile (code, fonts)" "$(m program rss_file_kb)" "bare QWidget window" "$(m bare rss_file_kb)" kB
     # Pss depends on what else maps the same libraries at that moment.
@@ -171,9 +183,12 @@ if [ -n "$probe" ]; then
     fi
 
     section "3c. Print-only code before Print Summary is pressed"
+    print_libraries() { echo $(($(m "$1" libcupsprintersupport) + $(m "$1" libQt6PrintSupport) + $(m "$1" libcups))); }
     echo "mapped at start-up (1 = in /proc/PID/maps), program: libcupsprintersupport.so=$(m program libcupsprintersupport)," \
          "libQt6PrintSupport.so=$(m program libQt6PrintSupport), libcups.so=$(m program libcups)"
-    echo "                                        bare window: libQt6PrintSupport.so=$(m bare libQt6PrintSupport), libcups.so=$(m bare libcups)"
+    # The baseline, which maps two of them, shows that the check can see them.
+    figure "print-only libraries mapped at start (of 3)" "$(print_libraries program)" \
+        "bare + QLabel + print libraries" "$(print_libraries bare_label_printlibs)" ""
     if command -v strace >/dev/null 2>&1; then
         "$probe" -- strace -f -qq -e trace=connect -o "$work/connect-start.log" "$program" >/dev/null
         cups_lines=$(grep -c -E "cups\\.sock|htons\\(631\\)" "$work/connect-start.log" || true)
@@ -192,9 +207,10 @@ if [ -n "$probe" ]; then
         printed_maps=$(grep -c libcupsprintersupport.so "/proc/$app/maps" || true)
         kill "$app"
         wait "$tracer" || true
-        echo "control, after one Print Summary: connections to the scheduler" \
-             "$(grep -c -E "cups\\.sock|htons\\(631\\)" "$work/connect-print.log" || true)," \
-             "libcupsprintersupport.so mappings $printed_maps"
+        # The control shows that the check can fail.
+        figure "CUPS connections, start to shown window" "$cups_lines" "the same across one Print Summary" \
+            "$(grep -c -E "cups\\.sock|htons\\(631\\)" "$work/connect-print.log" || true)" ""
+        echo "control, after one Print Summary: libcupsprintersupport.so mappings $printed_maps"
     else
         echo "strace is not installed (apt-get install strace): the connection check is skipped"
     fi
@@ -209,10 +225,10 @@ QT_QPA_PLATFORM=offscreen QT_FONT_DPI=96 "$bin/bench_print" --benchmark_filter=-
 : >"$work/first-press"
 for _ in $(seq "$runs"); do
     QT_QPA_PLATFORM=offscreen QT_FONT_DPI=96 "$bin/bench_print" --benchmark_filter=BM_PrintSummaryFirstPress 2>/dev/null |
-        sed -n 's/^FIGURE Print Summary first press *\([0-9.e+]*\) ms$/\1/p' >>"$work/first-press"
+        figure_value "Print Summary first press" >>"$work/first-press"
 done
 jobs_after=$(LC_ALL=C lpstat -W all -o | wc -l)
-warm=$(sed -n 's/^FIGURE Print Summary press, warm *\([0-9.e+]*\) ms.*/\1/p' "$results" | tail -n 1)
+warm=$(figure_value "Print Summary press, warm" <"$results" | tail -n 1)
 figure "Print Summary first press, median" "$(median <"$work/first-press")" "a later press, same process" "$warm" ms
 echo "   range of first presses: $(range <"$work/first-press") ms over $(wc -l <"$work/first-press") processes;" \
      "jobs the scheduler took during this section: $((jobs_after - jobs_before))"

@@ -85,6 +85,20 @@ bool showAndWait(QWidget *window, QWidget *mark)
     return ok;
 }
 
+// Construction, show() and the first paint of every control, timed as the
+// iteration; the window is gone again on return.
+bool timeToPainted(benchmark::State &state, Kind kind)
+{
+    const auto t0 = Clock::now();
+    auto window = makeWindow(kind);
+    PaintWatch watch(paintMark(window.get(), kind));
+    window->show();
+    const bool painted = spinUntil([&] { return watch.paints > 0; });
+    const auto t1 = Clock::now();
+    state.SetIterationTime(secondsBetween(t0, t1));
+    return painted;
+}
+
 void BM_Construct(benchmark::State &state, Kind kind)
 {
     for (auto _ : state) {
@@ -103,18 +117,10 @@ BENCHMARK_CAPTURE(BM_Construct, bare, Kind::Bare)->UseManualTime()->Unit(benchma
 void BM_ConstructShowPaint(benchmark::State &state, Kind kind)
 {
     for (auto _ : state) {
-        const auto t0 = Clock::now();
-        auto window = makeWindow(kind);
-        PaintWatch watch(paintMark(window.get(), kind));
-        window->show();
-        const bool painted = spinUntil([&] { return watch.paints > 0; });
-        const auto t1 = Clock::now();
-        state.SetIterationTime(secondsBetween(t0, t1));
-        if (!painted) {
+        if (!timeToPainted(state, kind)) {
             state.SkipWithError("the window was not painted");
             break;
         }
-        window.reset();
         settle();
     }
 }
@@ -130,14 +136,7 @@ void BM_FirstShow(benchmark::State &state, Kind kind)
         return;
     }
     for (auto _ : state) {
-        const auto t0 = Clock::now();
-        auto window = makeWindow(kind);
-        PaintWatch watch(paintMark(window.get(), kind));
-        window->show();
-        const bool painted = spinUntil([&] { return watch.paints > 0; });
-        const auto t1 = Clock::now();
-        state.SetIterationTime(secondsBetween(t0, t1));
-        if (!painted)
+        if (!timeToPainted(state, kind))
             state.SkipWithError("the window was not painted");
     }
 }
@@ -235,13 +234,11 @@ int main(int argc, char **argv)
     useWindowStyle();
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    quillmoor::bench::CapturingReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    quillmoor::bench::CapturingReporter r;
+    r.runSelected();
 
     using quillmoor::bench::printSideBySide;
     using quillmoor::bench::Value;
-    const auto &r = reporter;
     const auto platform = QGuiApplication::platformName().toStdString();
     std::printf("\nWindow figures (%s platform):\n", platform.c_str());
     const Value frame{"one frame", 16e6};

@@ -11,7 +11,8 @@ cups-daemon cups-client poppler-utils qpdf python3
 dbus-daemon dbus-bin at-spi2-core python3-pyatspi orca
 fonts-dejavu-core fonts-ipafont-gothic fontconfig locales-all
 clang-format clang-tidy cppcheck
-desktop-file-utils appstream libxml2-utils librsvg2-bin dpkg-dev file lintian"
+desktop-file-utils appstream libxml2-utils librsvg2-bin dpkg-dev file lintian
+strace valgrind"
 
 case ${1:-all} in
 run) packages=$run_packages ;;

@@ -2,9 +2,7 @@
 
 #include <clocale>
 #include <dlfcn.h>
-#include <execinfo.h>
 
-#include <array>
 #include <cstdlib>
 #include <new>
 
@@ -14,60 +12,25 @@ std::atomic<std::size_t> gAllocations{0};
 std::atomic<std::size_t> gAllocatedBytes{0};
 std::atomic<std::size_t> gLocaleCreations{0};
 
-namespace {
-
-std::array<AllocationTrace, kMaxTraced> traces{};
-std::atomic<int> traceCount{0};
-std::atomic<bool> tracing{false};
-// backtrace() may allocate the first time; that one is not a caller's.
-thread_local bool insideTrace = false;
-
-void note(std::size_t size)
-{
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    gAllocatedBytes.fetch_add(size, std::memory_order_relaxed);
-    if (!tracing.load(std::memory_order_relaxed) || insideTrace)
-        return;
-    const int slot = traceCount.fetch_add(1, std::memory_order_relaxed);
-    if (slot >= kMaxTraced)
-        return;
-    insideTrace = true;
-    auto &t = traces[static_cast<std::size_t>(slot)];
-    t.depth = backtrace(t.frames, kMaxFrames);
-    t.size = size;
-    insideTrace = false;
-}
-
-} // namespace
-
-void startTracing()
-{
-    traceCount = 0;
-    tracing = true;
-}
-
-int stopTracing()
-{
-    tracing = false;
-    const int n = traceCount.load();
-    return n < kMaxTraced ? n : kMaxTraced;
-}
-
-const AllocationTrace &trace(int index) { return traces[static_cast<std::size_t>(index)]; }
-
 } // namespace quillmoor::bench
 
 namespace {
 
+void note(std::size_t size)
+{
+    quillmoor::bench::gAllocations.fetch_add(1, std::memory_order_relaxed);
+    quillmoor::bench::gAllocatedBytes.fetch_add(size, std::memory_order_relaxed);
+}
+
 void *allocate(std::size_t size)
 {
-    quillmoor::bench::note(size);
+    note(size);
     return std::malloc(size != 0 ? size : 1);
 }
 
 void *allocateAligned(std::size_t size, std::align_val_t alignment)
 {
-    quillmoor::bench::note(size);
+    note(size);
     const auto a = static_cast<std::size_t>(alignment);
     return std::aligned_alloc(a, (size + a - 1) / a * a);
 }

@@ -13,17 +13,4 @@ extern std::atomic<std::size_t> gAllocatedBytes;
 // newlocale, __newlocale and __duplocale calls: every named std::locale makes some.
 extern std::atomic<std::size_t> gLocaleCreations;
 
-// While tracing, the call stacks of the first allocations are kept.
-inline constexpr int kMaxTraced = 8;
-inline constexpr int kMaxFrames = 24;
-struct AllocationTrace {
-    void *frames[kMaxFrames];
-    int depth;
-    std::size_t size;
-};
-void startTracing();
-// Returns how many were kept (at most kMaxTraced).
-int stopTracing();
-const AllocationTrace &trace(int index);
-
 } // namespace quillmoor::bench

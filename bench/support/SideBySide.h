@@ -32,6 +32,13 @@ public:
         ConsoleReporter::ReportRuns(runs);
     }
 
+    // Runs what --benchmark_filter selects, keeping the figures.
+    void runSelected()
+    {
+        benchmark::RunSpecifiedBenchmarks(this);
+        benchmark::Shutdown();
+    }
+
     [[nodiscard]] std::optional<double> nanoseconds(const std::string &name) const
     {
         const auto it = runs_.find(name);
@@ -64,15 +71,26 @@ struct Value {
 inline std::string valueText(const Value &v, const char *unit, double divisor)
 {
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.3g %s", *v.amount / divisor, unit);
+    const double amount = *v.amount / divisor;
+    // Whole numbers from 1000 up, never an exponent.
+    std::snprintf(buffer, sizeof buffer, amount >= 1000 ? "%.0f %s" : "%.3g %s", amount, unit);
     return buffer;
+}
+
+// One "FIGURE what | figure | baseline | baseline figure | ratio" line, the
+// form bench/run.sh prints too and bench/figures-table.sh reads.
+inline void printFigureLine(const std::string &what, const std::string &figure, const std::string &baseline,
+                            const std::string &baselineFigure, const std::string &ratio)
+{
+    std::printf("FIGURE %-44s | %-14s | %-30s | %-14s | %s\n", what.c_str(), figure.c_str(), baseline.c_str(),
+                baselineFigure.c_str(), ratio.c_str());
 }
 
 inline void printFigure(const std::string &what, const Value &figure, const char *unit, double divisor = 1.0)
 {
     if (!figure.amount)
         return; // filtered out of this run
-    std::printf("FIGURE %-44s %s\n", what.c_str(), valueText(figure, unit, divisor).c_str());
+    printFigureLine(what, valueText(figure, unit, divisor), "", "", "");
 }
 
 inline void printSideBySide(const std::string &what, const Value &figure, const Value &baseline, const char *unit,
@@ -86,12 +104,16 @@ inline void printSideBySide(const std::string &what, const Value &figure, const 
     }
     std::string ratio;
     if (*baseline.amount != 0) {
-        char buffer[32];
-        std::snprintf(buffer, sizeof buffer, "  (x%.3g)", *figure.amount / *baseline.amount);
+        const double r = *figure.amount / *baseline.amount;
+        char buffer[48];
+        // An overhead below double reads best in per cent.
+        if (r > 1 && r <= 2)
+            std::snprintf(buffer, sizeof buffer, "x%.3g (+%.0f %%)", r, (r - 1) * 100);
+        else
+            std::snprintf(buffer, sizeof buffer, "x%.3g", r);
         ratio = buffer;
     }
-    std::printf("FIGURE %-44s %-14s | baseline %-30s %-14s%s\n", what.c_str(), valueText(figure, unit, divisor).c_str(),
-                baseline.label.c_str(), valueText(baseline, unit, divisor).c_str(), ratio.c_str());
+    printFigureLine(what, valueText(figure, unit, divisor), baseline.label, valueText(baseline, unit, divisor), ratio);
 }
 
 } // namespace quillmoor::bench
