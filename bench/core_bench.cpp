@@ -2,9 +2,9 @@
 // counting heap allocations and C locale creations per call.
 
 #include "CountingHooks.h"
-#include "CurrencyFormat.h"
-#include "RateCommands.h"
 #include "SideBySide.h"
+#include "money/CurrencyFormat.h"
+#include "shipping/RateCommands.h"
 
 #include <benchmark/benchmark.h>
 

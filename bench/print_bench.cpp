@@ -7,8 +7,8 @@
 // the baseline: the same document handed over by libcups alone.
 
 #include "EventSpin.h"
-#include "FrmMail.h"
 #include "SideBySide.h"
+#include "window/FrmMail.h"
 
 #include <benchmark/benchmark.h>
 

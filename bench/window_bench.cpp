@@ -2,11 +2,11 @@
 // offscreen): a FindRate by the Return key, and making and showing the window,
 // next to a bare QWidget of the same size and title.
 
-#include "CurrencyFormat.h"
 #include "EventSpin.h"
-#include "FrmMail.h"
-#include "RateTable.h"
 #include "SideBySide.h"
+#include "money/CurrencyFormat.h"
+#include "shipping/RateTable.h"
+#include "window/FrmMail.h"
 
 #include <benchmark/benchmark.h>
 
