@@ -36,10 +36,15 @@ x_start() {
 }
 
 x_launch() {
+    # Under AddressSanitizer: Qt's libraries keep no frame pointers, where the
+    # fast unwinder stops, so a leak on Qt's D-Bus thread would show no frame
+    # that its suppression could match. A program's few seconds can afford it.
+    local sanitizer=()
+    [ -z "${ASAN_OPTIONS:-}" ] || sanitizer=("ASAN_OPTIONS=$ASAN_OPTIONS:fast_unwind_on_malloc=0")
     if [ -n "$X_APP_STDERR" ]; then
-        QT_QPA_PLATFORM=xcb "$@" 2>>"$X_APP_STDERR" &
+        env "${sanitizer[@]}" QT_QPA_PLATFORM=xcb "$@" 2>>"$X_APP_STDERR" &
     else
-        QT_QPA_PLATFORM=xcb "$@" &
+        env "${sanitizer[@]}" QT_QPA_PLATFORM=xcb "$@" &
     fi
     X_APP_PID=$!
     X_APP_WINDOW=$(x_wait_window '^Quillmoor Shipping Rates$' "$X_APP_PID") || return 1
