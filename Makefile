@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 Quillmoor
+# SPDX-License-Identifier: MIT
 # The front door: `make run` builds and starts the window, `make test` runs
 # every test. Each installs the Debian packages it needs first, and no more.
 PRESET ?= default

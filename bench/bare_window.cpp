@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quillmoor
+// SPDX-License-Identifier: MIT
+
 // The start-up and memory baseline: a bare Qt Widgets window of the program's
 // size and title, with nothing in it.
 //   bench_bare_window            the baseline

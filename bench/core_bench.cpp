@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quillmoor
+// SPDX-License-Identifier: MIT
+
 // findRate and formatCurrency on the core, with a view that does nothing,
 // counting heap allocations and C locale creations per call.
 

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Quillmoor
+# SPDX-License-Identifier: MIT
 # Turns the FIGURE lines a bench run saved into the markdown table of
 # docs/performance.md, headed by the machine and commit they come from.
 #   bash bench/figures-table.sh RESULTS            prints the table

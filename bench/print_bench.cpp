@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quillmoor
+// SPDX-License-Identifier: MIT
+
 // Print Summary of a full log (21 entries) through the real window and the
 // real CupsPrinter, from the key press to the job handed to CUPS.
 //

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Quillmoor
+# SPDX-License-Identifier: MIT
 # Builds the benchmarks and runs them all; every figure is printed next to
 # its baseline on a "FIGURE what | figure | baseline | baseline figure | ratio"
 # line, and all of them again at the end. bench/figures-table.sh turns the

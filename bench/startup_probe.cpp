@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quillmoor
+// SPDX-License-Identifier: MIT
+
 // Measures a program's start-up from outside: starts it and waits for the
 // X server to map a top-level window of the given title, then reads the
 // process's memory and mapped files from /proc, and ends it.

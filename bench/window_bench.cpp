@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quillmoor
+// SPDX-License-Identifier: MIT
+
 // The real frmMail on whatever platform QT_QPA_PLATFORM names (run.sh uses
 // offscreen): a FindRate by the Return key, and making and showing the window,
 // next to a bare QWidget of the same size and title.

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 Quillmoor
+# SPDX-License-Identifier: MIT
 # Full RELRO: the loader binds every symbol at start-up and then makes the
 # GOT read-only. Applies to the targets defined after this is included.
 include(CheckPIESupported)

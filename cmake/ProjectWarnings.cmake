@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 Quillmoor
+# SPDX-License-Identifier: MIT
 # Warnings for the project's own targets only, so a newer third-party header
 # cannot get in the way. The presets and CI make them errors
 # (CMAKE_COMPILE_WARNING_AS_ERROR); a packager's build does not.

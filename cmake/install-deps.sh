@@ -1,4 +1,6 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 Quillmoor
+# SPDX-License-Identifier: MIT
 # Installs the Debian packages that are missing for what is asked:
 #   install-deps.sh run    building and running the program (make run)
 #   install-deps.sh        that and everything the tests, benchmarks and lint use

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Quillmoor
+# SPDX-License-Identifier: MIT
 # Formatting, clang-tidy and cppcheck over the project's own code.
 #   cmake/lint.sh BUILD_DIR      (BUILD_DIR holds compile_commands.json)
 set -euo pipefail

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Quillmoor
+# SPDX-License-Identifier: MIT
 # Starts the built program on a private Xvfb server and saves a picture of its window.
 #   docs/screenshot.sh [OUTPUT.png] [SCALE]    e.g. docs/screenshot.sh docs/window@2x.png 2
 set -euo pipefail

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Quillmoor
+# SPDX-License-Identifier: MIT
 # Builds the Debian package from a configured and built tree and prints its path.
 #   packaging/build-deb.sh BUILD_DIR [OUTPUT_DIR]    OUTPUT_DIR defaults to BUILD_DIR
 set -euo pipefail

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 Quillmoor
+# SPDX-License-Identifier: MIT
 # Run by CPack on the built .deb. CPackDeb writes a postinst and a postrm that
 # call ldconfig as soon as a shared object sits one folder below /usr/lib, and
 # has no switch against it. The printer module there is a private plugin that

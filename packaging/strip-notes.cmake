@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 Quillmoor
+# SPDX-License-Identifier: MIT
 # Run by CPack on the staged tree, after its own strip: plain `strip` keeps the
 # compiler's .comment and the .note section, which Debian packages leave out.
 file(GLOB_RECURSE staged LIST_DIRECTORIES false "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*")

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quillmoor
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 // Qt's first: moc stops at <concepts> when <compare> comes before any other

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quillmoor
+// SPDX-License-Identifier: MIT
+
 // The entry point of the printer module, loaded by PrinterModule.
 #include "window/CupsPrinter.h"
 

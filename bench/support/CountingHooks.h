@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quillmoor
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 // Counters kept by the executable's own global operator new and by
