@@ -1,8 +1,8 @@
 #include "report/SummaryReport.h"
-#include "FakeMainView.h"
-#include "GTestFormatters.h"
-#include "RateFixture.h"
-#include "RecordingPrintTarget.h"
+#include "support/FakeMainView.h"
+#include "support/GTestFormatters.h"
+#include "support/RateFixture.h"
+#include "support/RecordingPrintTarget.h"
 #include "money/CurrencyFormat.h"
 
 #include "shipping/RateCommands.h"

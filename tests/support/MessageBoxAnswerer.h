@@ -2,11 +2,7 @@
 
 #include <QAccessible>
 #include <QApplication>
-#include <QEvent>
-#include <QLabel>
 #include <QMessageBox>
-#include <QTest>
-#include <QTimer> // FrmMailTest.cpp relies on it coming from here
 
 #include <vector>
 
@@ -30,18 +26,7 @@ struct AccessibleMessage {
     QString iconName; // empty without an icon label
 };
 
-inline AccessibleMessage accessibleMessage(QMessageBox *box)
-{
-    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(box);
-    QString iconName;
-    for (int i = 0; i < iface->childCount(); ++i) {
-        QAccessibleInterface *child = iface->child(i);
-        if (child->role() == QAccessible::Graphic)
-            iconName = child->text(QAccessible::Name);
-    }
-    return {iface->role(), iface->text(QAccessible::Name), iface->text(QAccessible::Value), bool(iface->state().modal),
-            iconName};
-}
+AccessibleMessage accessibleMessage(QMessageBox *box);
 
 // Watches for message boxes, notes what each says and answers it with
 // Enter, as a user would. Start it before the action that opens the box.
@@ -57,28 +42,7 @@ public:
     std::vector<AccessibleMessage> accessible; // one for each of `seen`
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() != QEvent::Show)
-            return false;
-        auto *box = qobject_cast<QMessageBox *>(watched);
-        if (!box)
-            return false;
-        seen.push_back(
-            {box->windowTitle(), box->text(), box->icon(), box->parentWidget(), box->windowModality() != Qt::NonModal});
-        accessible.push_back(accessibleMessage(box));
-        // Queued: the box is shown before its event loop runs, and a box
-        // closed before that loop starts would leave exec() waiting for ever.
-        QMetaObject::invokeMethod(
-            box,
-            [this, box, index = seen.size() - 1] {
-                QWidget *modal = QApplication::activeModalWidget();
-                seen[index].wasActiveModal = modal == box;
-                QTest::keyClick(modal ? modal : box, Qt::Key_Enter);
-            },
-            Qt::QueuedConnection);
-        return false;
-    }
+    bool eventFilter(QObject *watched, QEvent *event) override;
 };
 
 } // namespace quillmoor::testing

@@ -1,6 +1,7 @@
 #include "window/FrmMail.h"
-#include "MessageBoxAnswerer.h"
-#include "RecordingPrintTarget.h"
+#include "support/MessageBoxAnswerer.h"
+#include "support/PrinterSpy.h"
+#include "support/WindowControls.h"
 #include "window/StartupWork.h"
 #include "window/TwipsLayout.h"
 
@@ -18,6 +19,7 @@
 #include <QStyleOptionButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <functional>
@@ -26,46 +28,10 @@
 
 using namespace quillmoor;
 using quillmoor::testing::MessageBoxAnswerer;
-using quillmoor::testing::RecordingPrintTarget;
-using Page = std::vector<std::string>;
+using quillmoor::testing::Page;
+using quillmoor::testing::PrinterSpy;
 
 namespace {
-
-// Hands the window a recording printer and keeps each finished page.
-struct PrinterSpy {
-    std::vector<Page> pages;
-    int failAtOperation = -1;
-    int made = 0;
-    // Runs as the document ends, where the real printer waits for the service.
-    std::function<void()> whileEnding;
-
-    PrintTargetFactory factory()
-    {
-        return [this] {
-            ++made;
-            auto target = std::make_unique<Target>(pages, whileEnding);
-            target->failAtOperation = failAtOperation;
-            return target;
-        };
-    }
-
-    struct Target : RecordingPrintTarget {
-        Target(std::vector<Page> &into, std::function<void()> hook) : pages(into), whileEnding(std::move(hook)) {}
-        ~Target() override
-        {
-            if (!operations.empty() && operations.back() == "end")
-                pages.push_back(operations);
-        }
-        void endDocument() override
-        {
-            if (whileEnding)
-                whileEnding();
-            RecordingPrintTarget::endDocument();
-        }
-        std::vector<Page> &pages;
-        std::function<void()> whileEnding;
-    };
-};
 
 const QString kMissingPrompt = QStringLiteral("Please select the weight and zone.");
 
@@ -228,10 +194,7 @@ private:
     template <typename T>
     T *control(const char *name) const
     {
-        auto *found = window_->findChild<T *>(QString::fromLatin1(name));
-        if (!found)
-            qFatal("no control %s", name);
-        return found;
+        return testing::control<T>(window_.get(), name);
     }
     QListWidget *list(const char *name) const { return control<QListWidget>(name); }
     QPushButton *button(const char *name) const { return control<QPushButton>(name); }

@@ -3,8 +3,9 @@
 // QUILLMOOR_ACTIONS (100,000 unless set) between a fixed seed and a fresh
 // one; a failure prints the seed and count that replay it.
 
-#include "MessageBoxAnswerer.h"
-#include "RecordingPrintTarget.h"
+#include "support/MessageBoxAnswerer.h"
+#include "support/PrinterSpy.h"
+#include "support/WindowControls.h"
 #include "window/FrmMail.h"
 
 #include <QApplication>
@@ -26,11 +27,10 @@
 
 using namespace quillmoor;
 using quillmoor::testing::MessageBoxAnswerer;
-using quillmoor::testing::RecordingPrintTarget;
+using quillmoor::testing::Page;
+using quillmoor::testing::PrinterSpy;
 
 namespace {
-
-using Page = std::vector<std::string>;
 
 constexpr std::uint64_t kFixedSeed = 20250611;
 constexpr long kDefaultActions = 100'000;
@@ -234,26 +234,6 @@ const std::array<const char *, static_cast<std::size_t>(Act::Kinds)> kActNames{
     "click item",  "list keys", "ctrl+click item", "blank click", "FindRate click", "Enter", "Alt+F",
     "Clear click", "Esc",       "Alt+C",           "Print click", "Alt+P",          "Tab"};
 
-// Keeps a page for each summary the window prints, finished or not.
-struct PrinterSpy {
-    std::vector<Page> pages;
-
-    PrintTargetFactory factory()
-    {
-        return [this] { return std::make_unique<Target>(pages); };
-    }
-
-    struct Target : RecordingPrintTarget {
-        explicit Target(std::vector<Page> &into) : pages(into) {}
-        ~Target() override
-        {
-            if (!operations.empty())
-                pages.push_back(operations);
-        }
-        std::vector<Page> &pages;
-    };
-};
-
 QString inQuotes(const std::string &text) { return QLatin1Char('"') + QString::fromStdString(text) + QLatin1Char('"'); }
 
 // Where a printed page first departs from the expected one.
@@ -335,7 +315,7 @@ private:
     template <typename T>
     T *control(const char *name) const
     {
-        return window_->findChild<T *>(QLatin1String(name));
+        return testing::control<T>(window_.get(), name);
     }
 
     std::mt19937_64 rng_;
@@ -360,6 +340,8 @@ private:
 void RandomUseTest::initTestCase()
 {
     useWindowStyle();
+    // A summary cut short must show as a wrong page, not as none.
+    printer_.keepUnfinished = true;
     previousHandler = qInstallMessageHandler(dropPlatformNoise);
 }
 
