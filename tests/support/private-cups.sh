@@ -288,49 +288,22 @@ cups_set_default() {
     fi
 }
 
-cups_reject_jobs() {
-    local name=${1:-}
-    [ -n "$name" ] || { _pcups_err "usage: cups_reject_jobs NAME"; return 2; }
-    _pcups_require_running cups_reject_jobs || return 1
-    local out
-    if ! out=$(_pcups_c cupsreject -r "rejected by test" "$name" 2>&1); then
-        _pcups_err "cups_reject_jobs: cupsreject $name failed: $out"
+# Runs TOOL [ARG...] NAME on a queue, as the function that called it.
+_pcups_on_queue() {
+    local caller=${FUNCNAME[1]} tool=$1 name=$2 out
+    shift 2
+    [ -n "$name" ] || { _pcups_err "usage: $caller NAME"; return 2; }
+    _pcups_require_running "$caller" || return 1
+    if ! out=$(_pcups_c "$tool" "$@" "$name" 2>&1); then
+        _pcups_err "$caller: $tool $name failed: $out"
         return 1
     fi
 }
 
-cups_stop_printer() {
-    local name=${1:-}
-    [ -n "$name" ] || { _pcups_err "usage: cups_stop_printer NAME"; return 2; }
-    _pcups_require_running cups_stop_printer || return 1
-    local out
-    if ! out=$(_pcups_c cupsdisable -r "stopped by test" "$name" 2>&1); then
-        _pcups_err "cups_stop_printer: cupsdisable $name failed: $out"
-        return 1
-    fi
-}
-
-cups_accept_jobs() {
-    local name=${1:-}
-    [ -n "$name" ] || { _pcups_err "usage: cups_accept_jobs NAME"; return 2; }
-    _pcups_require_running cups_accept_jobs || return 1
-    local out
-    if ! out=$(_pcups_c cupsaccept "$name" 2>&1); then
-        _pcups_err "cups_accept_jobs: cupsaccept $name failed: $out"
-        return 1
-    fi
-}
-
-cups_start_printer() {
-    local name=${1:-}
-    [ -n "$name" ] || { _pcups_err "usage: cups_start_printer NAME"; return 2; }
-    _pcups_require_running cups_start_printer || return 1
-    local out
-    if ! out=$(_pcups_c cupsenable "$name" 2>&1); then
-        _pcups_err "cups_start_printer: cupsenable $name failed: $out"
-        return 1
-    fi
-}
+cups_reject_jobs() { _pcups_on_queue cupsreject "${1:-}" -r "rejected by test"; }
+cups_accept_jobs() { _pcups_on_queue cupsaccept "${1:-}"; }
+cups_stop_printer() { _pcups_on_queue cupsdisable "${1:-}" -r "stopped by test"; }
+cups_start_printer() { _pcups_on_queue cupsenable "${1:-}"; }
 
 cups_remove_default() {
     _pcups_require_running cups_remove_default || return 1
