@@ -22,6 +22,9 @@
 # Safe under `set -euo pipefail`: no `lpstat | grep -q` pipes, whose SIGPIPE would
 # turn a match into a failure under pipefail.
 
+# shellcheck source=tests/support/wait.sh
+. "$(dirname "${BASH_SOURCE[0]}")/wait.sh"
+
 # Keep state if the file is sourced again while a scheduler runs.
 _PCUPS_DIR=${_PCUPS_DIR:-}
 _PCUPS_PID=${_PCUPS_PID:-}
@@ -30,9 +33,6 @@ _pcups_err() { printf 'private-cups: %s\n' "$*" >&2; }
 
 # CUPS tools translate their output; every match below is against the English text.
 _pcups_c() { LC_ALL=C LANG=C LANGUAGE='' "$@"; }
-
-# A monotonic-enough clock in tenths of a second, without relying on bash 5's EPOCHREALTIME.
-_pcups_now_ds() { local t; t=$(date +%s%N); echo $((t / 100000000)); }
 
 # True while $1 is a live cupsd (or, just after the fork, setpriv/env about to exec it);
 # a zombie or a recycled pid does not count.
@@ -212,26 +212,27 @@ EOF
     _PCUPS_DIR=$dir
     echo "$_PCUPS_PID" >"$dir/run/cupsd.pid"
 
-    local deadline=$(( $(_pcups_now_ds) + 100 ))
-    while :; do
-        if ! _pcups_alive "$_PCUPS_PID"; then
+    local status=0
+    WAIT_EVERY=0.1 wait_until 10 _pcups_answering "$sock" || status=$?
+    case $status in
+        0) return 0 ;;
+        2)
             wait "$_PCUPS_PID" 2>/dev/null || true
             _pcups_err "cups_start: cupsd exited during start-up"
             _pcups_log_tail
-            _PCUPS_PID=""
-            return 1
-        fi
-        if [ -S "$sock" ] && [ "$(_pcups_c lpstat -r 2>/dev/null || true)" = "scheduler is running" ]; then
-            return 0
-        fi
-        if [ "$(_pcups_now_ds)" -ge "$deadline" ]; then
+            _PCUPS_PID="" ;;
+        *)
             _pcups_err "cups_start: scheduler did not answer on $sock within 10 s"
             _pcups_log_tail
-            cups_stop
-            return 1
-        fi
-        sleep 0.1
-    done
+            cups_stop ;;
+    esac
+    return 1
+}
+
+# The scheduler answers on socket $1; gives up once it has ended.
+_pcups_answering() {
+    _pcups_alive "$_PCUPS_PID" || { wait_give_up; return 1; }
+    [ -S "$1" ] && [ "$(_pcups_c lpstat -r 2>/dev/null || true)" = "scheduler is running" ]
 }
 
 cups_add_raw_queue() {
@@ -388,19 +389,18 @@ cups_wait_new_job() {
         ''|*[!0-9]*) _pcups_err "usage: cups_wait_new_job TIMEOUT_SECONDS AFTER_JOB_ID"; return 2 ;;
     esac
     [ -n "$_PCUPS_DIR" ] || { _pcups_err "cups_wait_new_job: no scheduler was started"; return 1; }
-    local deadline=$(( $(_pcups_now_ds) + timeout * 10 )) id
-    while :; do
-        id=$(_pcups_newest_job_id)
-        if [ -n "$id" ] && [ "$id" -gt "$after" ]; then
-            echo "$id"
-            return 0
-        fi
-        if [ "$(_pcups_now_ds)" -ge "$deadline" ]; then
-            _pcups_err "cups_wait_new_job: no job after $after within $timeout s"
-            return 1
-        fi
-        sleep 0.05
-    done
+    local id
+    if ! wait_until "$timeout" _pcups_job_after "$after"; then
+        _pcups_err "cups_wait_new_job: no job after $after within $timeout s"
+        return 1
+    fi
+    echo "$id"
+}
+
+# Sets the caller's id to the newest job when it is newer than $1.
+_pcups_job_after() {
+    id=$(_pcups_newest_job_id)
+    [ -n "$id" ] && [ "$id" -gt "$1" ]
 }
 
 cups_wait_job_file() {
@@ -412,44 +412,43 @@ cups_wait_job_file() {
         *[!0-9]*) _pcups_err "cups_wait_job_file: JOB_ID must be a number: $want"; return 2 ;;
     esac
     _pcups_require_running cups_wait_job_file || return 1
-    local deadline=$(( $(_pcups_now_ds) + timeout * 10 ))
-    local id file state=""
-    while :; do
-        id=${want:-$(_pcups_newest_job_id)}
-        if [ -n "$id" ]; then
-            file=$(printf '%s/spool/d%05d-001' "$_PCUPS_DIR" "$id")
-            if [ -e "$file" ]; then
-                state=$(_pcups_job_state "$id")
-                case $state in
-                    completed)
-                        printf '%s\n' "$file"
-                        return 0 ;;
-                    canceled|aborted)
-                        _pcups_err "cups_wait_job_file: job $id was $state, not completed"
-                        _pcups_log_tail
-                        return 1 ;;
-                esac
-            fi
-        fi
-        if [ "$(_pcups_now_ds)" -ge "$deadline" ]; then
-            _pcups_err "cups_wait_job_file: no completed job file within $timeout s (job ${id:-none}, state ${state:-no data file})"
-            return 1
-        fi
-        sleep 0.1
-    done
+    local id file state="" status=0
+    WAIT_EVERY=0.1 wait_until "$timeout" _pcups_job_done "$want" || status=$?
+    case $status in
+        0) printf '%s\n' "$file" ;;
+        2)
+            _pcups_err "cups_wait_job_file: job $id was $state, not completed"
+            _pcups_log_tail ;;
+        *) _pcups_err "cups_wait_job_file: no completed job file within $timeout s (job ${id:-none}, state ${state:-no data file})" ;;
+    esac
+    return "$((status > 0))"
+}
+
+# Job $1 (or the newest) has completed: sets the caller's id, file and state;
+# gives up on a job that was cancelled or aborted.
+_pcups_job_done() {
+    id=${1:-$(_pcups_newest_job_id)}
+    [ -n "$id" ] || return 1
+    file=$(printf '%s/spool/d%05d-001' "$_PCUPS_DIR" "$id")
+    [ -e "$file" ] || return 1
+    state=$(_pcups_job_state "$id")
+    case $state in
+        completed) return 0 ;;
+        canceled|aborted) wait_give_up ;;
+    esac
+    return 1
 }
 
 # Waits until the scheduler's state letter in /proc matches $2 (T stopped, else running).
-_pcups_wait_state() {
-    local pid=$1 want=$2 stat
-    for _ in $(seq 50); do
-        stat=$(cat "/proc/$pid/stat" 2>/dev/null) || return 1
-        stat=${stat##*) }
-        case $want:${stat%% *} in
-            T:T | run:[^T]) return 0 ;;
-        esac
-        sleep 0.05
-    done
+_pcups_wait_state() { wait_until 2.5 _pcups_in_state "$@"; }
+
+_pcups_in_state() {
+    local stat
+    stat=$(cat "/proc/$1/stat" 2>/dev/null) || { wait_give_up; return 1; }
+    stat=${stat##*) }
+    case $2:${stat%% *} in
+        T:T | run:[^T]) return 0 ;;
+    esac
     return 1
 }
 
@@ -465,6 +464,8 @@ cups_thaw() {
     _pcups_wait_state "$_PCUPS_PID" run || { _pcups_err "cups_thaw: cupsd $_PCUPS_PID did not go on"; return 1; }
 }
 
+_pcups_ended() { ! _pcups_alive "$1"; }
+
 cups_stop() {
     local pid=$_PCUPS_PID
     # A stopped scheduler would not act on SIGTERM.
@@ -473,17 +474,10 @@ cups_stop() {
     [ -n "$pid" ] || return 0
     if _pcups_alive "$pid"; then
         kill -TERM "$pid" 2>/dev/null || true
-        for _ in $(seq 1 50); do
-            _pcups_alive "$pid" || break
-            sleep 0.1
-        done
-        if _pcups_alive "$pid"; then
+        if ! WAIT_EVERY=0.1 wait_until 5 _pcups_ended "$pid"; then
             _pcups_err "cups_stop: cupsd $pid ignored SIGTERM for 5 s, killing it"
             kill -KILL "$pid" 2>/dev/null || true
-            for _ in $(seq 1 20); do
-                _pcups_alive "$pid" || break
-                sleep 0.1
-            done
+            WAIT_EVERY=0.1 wait_until 2 _pcups_ended "$pid" || true
         fi
     fi
     # Reaps our own child (no zombie left); a no-op when called from another subshell.
