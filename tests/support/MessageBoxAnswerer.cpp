@@ -1,5 +1,6 @@
 #include "support/MessageBoxAnswerer.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QTest>
 

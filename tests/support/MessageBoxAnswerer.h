@@ -1,7 +1,8 @@
 #pragma once
 
+#include "support/ApplicationEventFilter.h"
+
 #include <QAccessible>
-#include <QApplication>
 #include <QMessageBox>
 
 #include <vector>
@@ -31,13 +32,8 @@ AccessibleMessage accessibleMessage(QMessageBox *box);
 // Watches for message boxes, notes what each says and answers it with
 // Enter, as a user would. Start it before the action that opens the box.
 // The box is noted as it is shown, so it is in `seen` once the action returns.
-class MessageBoxAnswerer : public QObject {
+class MessageBoxAnswerer : public ApplicationEventFilter {
 public:
-    MessageBoxAnswerer() { QApplication::instance()->installEventFilter(this); }
-    ~MessageBoxAnswerer() override { QApplication::instance()->removeEventFilter(this); }
-    MessageBoxAnswerer(const MessageBoxAnswerer &) = delete;
-    MessageBoxAnswerer &operator=(const MessageBoxAnswerer &) = delete;
-
     std::vector<SeenMessage> seen;
     std::vector<AccessibleMessage> accessible; // one for each of `seen`
 

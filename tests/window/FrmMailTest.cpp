@@ -1,4 +1,5 @@
 #include "window/FrmMail.h"
+#include "support/ApplicationEventFilter.h"
 #include "support/MessageBoxAnswerer.h"
 #include "support/PrinterSpy.h"
 #include "support/WindowControls.h"
@@ -36,15 +37,9 @@ namespace {
 const QString kMissingPrompt = QStringLiteral("Please select the weight and zone.");
 
 // Runs an action on each message box once the box's own event loop runs.
-class OnMessageBox : public QObject {
+class OnMessageBox : public testing::ApplicationEventFilter {
 public:
-    explicit OnMessageBox(std::function<void(QMessageBox *)> action) : action_(std::move(action))
-    {
-        QApplication::instance()->installEventFilter(this);
-    }
-    ~OnMessageBox() override { QApplication::instance()->removeEventFilter(this); }
-    OnMessageBox(const OnMessageBox &) = delete;
-    OnMessageBox &operator=(const OnMessageBox &) = delete;
+    explicit OnMessageBox(std::function<void(QMessageBox *)> action) : action_(std::move(action)) {}
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -108,13 +103,8 @@ private:
 
 // Holds back key presses, as the AT-SPI bridge does until a screen reader
 // has declined them; a held key that is never handed back was consumed.
-class KeyConsumer : public QObject {
+class KeyConsumer : public testing::ApplicationEventFilter {
 public:
-    KeyConsumer() { QApplication::instance()->installEventFilter(this); }
-    ~KeyConsumer() override { QApplication::instance()->removeEventFilter(this); }
-    KeyConsumer(const KeyConsumer &) = delete;
-    KeyConsumer &operator=(const KeyConsumer &) = delete;
-
     int consumed = 0;
 
 protected:
