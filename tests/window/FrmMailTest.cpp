@@ -201,6 +201,7 @@ private:
     void clickItem(const char *listName, int row, Qt::KeyboardModifiers modifiers = {});
     QPoint pointAt(const QListWidget *l, Spot spot, int chosen) const;
     void choose(int weight, int zone);
+    QWidget *lookUpAndFocus(int weight, int zone, const QString &focus);
     void showWindow();
     int runUntilTheProgramEnds(const std::function<void()> &action);
     void activateTheWindowBehindAndAnswer(QMessageBox *box, Qt::Key key);
@@ -242,6 +243,16 @@ void FrmMailTest::choose(int weight, int zone)
 {
     clickItem("lstWeight", weight);
     clickItem("lstZone", zone);
+}
+
+// A lookup made, then the focus asked for on that control; the caller waits for it.
+QWidget *FrmMailTest::lookUpAndFocus(int weight, int zone, const QString &focus)
+{
+    choose(weight, zone);
+    QTest::mouseClick(button("cmdRate"), Qt::LeftButton);
+    auto *target = control<QWidget>(qPrintable(focus));
+    target->setFocus();
+    return target;
 }
 
 void FrmMailTest::startsWithNothingChosenAndTheFocusOnFindRate()
@@ -478,10 +489,7 @@ void FrmMailTest::keysOnAControlPressTheRightButton()
     QFETCH(int, key);
     QFETCH(int, modifiers);
     QFETCH(QString, pressed);
-    choose(2, 0);
-    QTest::mouseClick(button("cmdRate"), Qt::LeftButton);
-    auto *target = control<QWidget>(qPrintable(focus));
-    target->setFocus();
+    QWidget *target = lookUpAndFocus(2, 0, focus);
     QTRY_COMPARE(QApplication::focusWidget(), target);
     const auto press = [&] { QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers)); };
     const ShipmentLog &log = window_->shipmentLog();
@@ -518,10 +526,7 @@ void FrmMailTest::aKeyConsumedBeforeTheWindowSeesItDoesNothing()
     QFETCH(QString, focus);
     QFETCH(int, key);
     QFETCH(int, modifiers);
-    choose(1, 2);
-    QTest::mouseClick(button("cmdRate"), Qt::LeftButton);
-    auto *target = control<QWidget>(qPrintable(focus));
-    target->setFocus();
+    QWidget *target = lookUpAndFocus(1, 2, focus);
     QTRY_COMPARE(QApplication::focusWidget(), target);
     const auto state = [this] {
         return std::tuple{window_->shipmentLog().count(), printer_.pages.size(), charge(),
