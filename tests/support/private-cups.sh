@@ -31,6 +31,12 @@ _PCUPS_PID=${_PCUPS_PID:-}
 
 _pcups_err() { printf 'private-cups: %s\n' "$*" >&2; }
 
+_pcups_is_number() {
+    case $1 in
+        '' | *[!0-9]*) return 1 ;;
+    esac
+}
+
 # CUPS tools translate their output; every match below is against the English text.
 _pcups_c() { LC_ALL=C LANG=C LANGUAGE='' "$@"; }
 
@@ -373,21 +379,17 @@ cups_last_job_id() {
 
 cups_job_state() {
     local id=${1:-}
-    case $id in
-        ''|*[!0-9]*) _pcups_err "usage: cups_job_state JOB_ID"; return 2 ;;
-    esac
+    _pcups_is_number "$id" || { _pcups_err "usage: cups_job_state JOB_ID"; return 2; }
     _pcups_require_running cups_job_state || return 1
     _pcups_job_state "$id"
 }
 
 cups_wait_new_job() {
     local timeout=${1:-} after=${2:-}
-    case $timeout in
-        ''|*[!0-9]*) _pcups_err "usage: cups_wait_new_job TIMEOUT_SECONDS AFTER_JOB_ID"; return 2 ;;
-    esac
-    case $after in
-        ''|*[!0-9]*) _pcups_err "usage: cups_wait_new_job TIMEOUT_SECONDS AFTER_JOB_ID"; return 2 ;;
-    esac
+    if ! _pcups_is_number "$timeout" || ! _pcups_is_number "$after"; then
+        _pcups_err "usage: cups_wait_new_job TIMEOUT_SECONDS AFTER_JOB_ID"
+        return 2
+    fi
     [ -n "$_PCUPS_DIR" ] || { _pcups_err "cups_wait_new_job: no scheduler was started"; return 1; }
     local id
     if ! wait_until "$timeout" _pcups_job_after "$after"; then
@@ -405,9 +407,7 @@ _pcups_job_after() {
 
 cups_wait_job_file() {
     local timeout=${1:-} want=${2:-}
-    case $timeout in
-        ''|*[!0-9]*) _pcups_err "usage: cups_wait_job_file TIMEOUT_SECONDS [JOB_ID]"; return 2 ;;
-    esac
+    _pcups_is_number "$timeout" || { _pcups_err "usage: cups_wait_job_file TIMEOUT_SECONDS [JOB_ID]"; return 2; }
     case $want in
         *[!0-9]*) _pcups_err "cups_wait_job_file: JOB_ID must be a number: $want"; return 2 ;;
     esac
