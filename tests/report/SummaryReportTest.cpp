@@ -1,9 +1,9 @@
 #include "report/SummaryReport.h"
+#include "money/CurrencyFormat.h"
 #include "support/FakeMainView.h"
 #include "support/GTestFormatters.h"
 #include "support/RateFixture.h"
 #include "support/RecordingPrintTarget.h"
-#include "money/CurrencyFormat.h"
 
 #include "shipping/RateCommands.h"
 

@@ -613,7 +613,7 @@ void FrmMailTest::tabFollowsTheSetOrder()
     QFETCH(QByteArray, from);
     QFETCH(bool, backward);
     QFETCH(QString, to);
-    QWidget *start = control<QWidget>(from.constData());
+    auto *start = control<QWidget>(from.constData());
     start->setFocus(backward ? Qt::BacktabFocusReason : Qt::TabFocusReason);
     QTRY_COMPARE(QApplication::focusWidget(), start);
     if (backward)
