@@ -22,10 +22,8 @@ trap cleanup EXIT
 x_start "$tmp"
 LC_ALL=${LC_ALL:-en_US.UTF-8} QT_SCALE_FACTOR=$scale x_launch "$program"
 # Once a capture succeeds the window has been painted; the second is the picture.
-for _ in $(seq 50); do
-    import -window "$X_APP_WINDOW" "$tmp/shot.png" 2>/dev/null && [ -s "$tmp/shot.png" ] && break
-    sleep 0.1
-done
+captured() { import -window "$X_APP_WINDOW" "$tmp/shot.png" 2>/dev/null && [ -s "$tmp/shot.png" ]; }
+WAIT_EVERY=0.1 wait_until 5 captured || true
 sleep 0.3
 import -window "$X_APP_WINDOW" "$out"
 echo "saved $out"

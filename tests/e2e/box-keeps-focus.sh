@@ -9,14 +9,8 @@ program=$1
 # shellcheck source=tests/e2e/e2e-session.sh
 . "$(dirname "${BASH_SOURCE[0]}")/e2e-session.sh"
 
-log=$work/program.log
-: >"$log"
-fail() {
-    echo "FAIL: $*" >&2
-    echo "--- the program's stderr ---" >&2
-    tail -n 40 "$log" >&2
+e2e_fail_details() {
     [ ! -s "$work/openbox.log" ] || { echo "--- openbox ---" >&2; tail -n 20 "$work/openbox.log" >&2; }
-    exit 1
 }
 
 wm_pid=""
@@ -61,25 +55,23 @@ wm_start() {
         XDG_DATA_DIRS=$home/data XDG_CACHE_HOME=$home/cache \
         openbox --sm-disable --config-file "$home/rc.xml" >"$work/openbox.log" 2>&1 &
     wm_pid=$!
-    local deadline=$((SECONDS + 20))
-    until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
-        kill -0 "$wm_pid" 2>/dev/null || fail "openbox ended at start"
-        [ "$SECONDS" -lt "$deadline" ] || fail "openbox did not take over the screen within 20 s"
-        sleep 0.05
-    done
+    local status=0
+    wait_until 20 _wm_running || status=$?
+    [ "$status" -ne 2 ] || fail "openbox ended at start"
+    [ "$status" -eq 0 ] || fail "openbox did not take over the screen within 20 s"
 }
 
-log_mark() { stat -c %s "$log"; }
-log_since() { tail -c +$(($1 + 1)) "$log"; }
+_wm_running() {
+    case $(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null) in
+        *'window id'*) return 0 ;;
+    esac
+    kill -0 "$wm_pid" 2>/dev/null || wait_give_up
+    return 1
+}
 
 # Waits until the X input focus is on window $1.
-wait_focus() {
-    local deadline=$((SECONDS + 5))
-    until [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; do
-        [ "$SECONDS" -lt "$deadline" ] || return 1
-        sleep 0.02
-    done
-}
+wait_focus() { WAIT_EVERY=0.02 wait_until 5 _has_focus "$1"; }
+_has_focus() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
 
 # X Y WIDTH HEIGHT of a window, X and Y on the screen.
 geometry() {

@@ -12,17 +12,8 @@ program=$1
 # shellcheck source=tests/e2e/e2e-session.sh
 . "$(dirname "${BASH_SOURCE[0]}")/e2e-session.sh"
 
-log=$work/program.log
-: >"$log"
-fail() {
-    echo "FAIL: $*" >&2
-    echo "--- the program's stderr ---" >&2
-    tail -n 40 "$log" >&2
-    exit 1
-}
-
-now_ms() { echo $(($(date +%s%N) / 1000000)); }
 messages() { grep -ac '^quillmoor.messages: ' "$log" || true; }
+told() { [ "$(messages)" -ge 1 ]; }
 snapshot() { import -window "$X_APP_WINDOW" "$1" 2>/dev/null; }
 # Differing pixels between two pictures of the window.
 differs() { compare -metric AE "$1" "$2" null: 2>&1 || true; }
@@ -34,30 +25,29 @@ launch() {
 # A picture of the window once it has stopped changing: the program has
 # handled the keys sent so far and painted their effect.
 settled_snapshot() {
-    local deadline=$(($(now_ms) + 10000))
     snapshot "${1%.png}-previous.png" || return 1
-    while [ "$(now_ms)" -lt "$deadline" ]; do
-        sleep 0.2
-        snapshot "$1" || return 1
-        [ "$(differs "${1%.png}-previous.png" "$1")" = 0 ] && return 0
-        mv "$1" "${1%.png}-previous.png"
-    done
+    # Two pictures taken 0.2 s apart must agree.
+    sleep 0.2
+    WAIT_EVERY=0.2 wait_until 10 _unchanged_since_previous "$1"
+}
+
+# Takes picture $1 and compares it with the one before; a failed picture gives up.
+_unchanged_since_previous() {
+    snapshot "$1" || { wait_give_up; return 1; }
+    [ "$(differs "${1%.png}-previous.png" "$1")" = 0 ] && return 0
+    mv "$1" "${1%.png}-previous.png"
     return 1
 }
 
 # Unmaps and maps the window and waits until it shows what it showed before:
 # only a window whose thread handles events paints itself again.
 repaints() {
-    local deadline
     xdotool windowunmap --sync "$X_APP_WINDOW"
     xdotool windowmap --sync "$X_APP_WINDOW"
-    deadline=$(($(now_ms) + 3000))
-    while [ "$(now_ms)" -lt "$deadline" ]; do
-        snapshot "$work/now.png" && [ "$(differs "$work/before.png" "$work/now.png")" = 0 ] && return 0
-        sleep 0.05
-    done
-    return 1
+    wait_until 3 _shows_as_before
 }
+
+_shows_as_before() { snapshot "$work/now.png" && [ "$(differs "$work/before.png" "$work/now.png")" = 0 ]; }
 
 cups_start "$work/cups"
 cups_add_raw_queue quillmoor
@@ -70,16 +60,14 @@ settled_snapshot "$work/before.png" || fail "the window did not settle"
 
 cups_freeze
 jobs_before=$(cups_last_job_id)
-start=$(now_ms)
+start=$(wait_now_ms)
 x_key alt+p
 repaints || fail "the window did not repaint while Print Summary waited"
 x_key alt+p # a second press while the first waits
-deadline=$((start + 10000))
-until [ "$(messages)" -ge 1 ]; do
-    [ "$(now_ms)" -lt "$deadline" ] || fail "no message within 10 s of Print Summary"
-    sleep 0.05
-done
-waited=$(($(now_ms) - start))
+left=$((start + 10000 - $(wait_now_ms)))
+[ "$left" -gt 0 ] || left=0
+wait_until "$((left / 1000)).$(printf '%03d' $((left % 1000)))" told || fail "no message within 10 s of Print Summary"
+waited=$(($(wait_now_ms) - start))
 echo "message after $waited ms"
 said=$(grep -a -A1 '^quillmoor.messages: ' "$log")
 expected=$'quillmoor.messages: Error | The summary could not be printed.\nThe printing service does not answer.'
@@ -102,10 +90,10 @@ diff -u "$work/expected.txt" "$work/actual.txt" >&2 || fail "the printed page di
 
 # Alt+X during a wait ends the program at once.
 cups_freeze
-start=$(now_ms)
+start=$(wait_now_ms)
 x_key alt+p alt+x
 x_wait_exit 4 || fail "Alt+X did not end the program while Print Summary waited"
 [ "$X_APP_STATUS" -eq 0 ] || fail "Alt+X: the program ended with status $X_APP_STATUS"
-echo "Alt+X ended the program after $(($(now_ms) - start)) ms"
+echo "Alt+X ended the program after $(($(wait_now_ms) - start)) ms"
 cups_thaw
 echo "e2e frozen service: OK"

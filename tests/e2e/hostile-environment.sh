@@ -14,7 +14,6 @@ program=$1
 # shellcheck source=tests/support/private-fonts.sh
 . "$e2e_dir/../support/private-fonts.sh"
 
-log=$work/program.log
 failures=0
 failed_case=""
 failed() {
@@ -78,16 +77,16 @@ error_box='^quillmoor.messages: Error |'
 # Prints the id of the first job after $1; fails at once if the program shows
 # an error or ends.
 wait_job_or_box() {
-    local deadline=$((SECONDS + 10)) id
-    while [ "$SECONDS" -lt "$deadline" ]; do
-        id=$(cups_last_job_id)
-        if [ "$id" -gt "$1" ]; then
-            echo "$id"
-            return 0
-        fi
-        if grep -aq "$error_box" "$log" || ! kill -0 "$X_APP_PID" 2>/dev/null; then return 1; fi
-        sleep 0.05
-    done
+    local _job=""
+    wait_until 10 _job_or_box "$1" || return 1
+    echo "$_job"
+}
+
+# Sets _job to a job after $1.
+_job_or_box() {
+    _job=$(cups_last_job_id)
+    [ "$_job" -le "$1" ] || return 0
+    if grep -aq "$error_box" "$log" || ! kill -0 "$X_APP_PID" 2>/dev/null; then wait_give_up; fi
     return 1
 }
 

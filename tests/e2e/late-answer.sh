@@ -5,14 +5,8 @@
 #   late-answer.sh LATE_ANSWER_CHECK
 set -euo pipefail
 check=$1
-# shellcheck source=tests/support/private-cups.sh
-. "$(dirname "${BASH_SOURCE[0]}")/../support/private-cups.sh"
-work=$(mktemp -d)
-trap 'cups_stop; rm -rf "$work"' EXIT
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
+# shellcheck source=tests/e2e/e2e-session.sh
+. "$(dirname "${BASH_SOURCE[0]}")/e2e-session.sh"
 
 mkdir -m 700 "$work/runtime"
 export XDG_RUNTIME_DIR="$work/runtime"

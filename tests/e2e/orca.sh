@@ -17,13 +17,11 @@ fi
 . "$here/../support/atspi-session.sh"
 
 orca_pid=""
+_orca_ended() { ! kill -0 "$orca_pid" 2>/dev/null; }
 orca_stop() {
     [ -n "$orca_pid" ] || return 0
     kill "$orca_pid" 2>/dev/null || true
-    local deadline=$((SECONDS + 5))
-    while kill -0 "$orca_pid" 2>/dev/null && [ "$SECONDS" -lt "$deadline" ]; do
-        sleep 0.05
-    done
+    wait_until 5 _orca_ended || true
     kill -KILL "$orca_pid" 2>/dev/null || true
     wait "$orca_pid" 2>/dev/null || true
     orca_pid=""
@@ -31,46 +29,47 @@ orca_stop() {
 trap 'orca_stop; x_stop; atspi_stop; e2e_cleanup' EXIT
 
 spoken="$work/orca-debug.log"
-fail() {
-    echo "FAIL: $*" >&2
+e2e_fail_details() {
     echo "--- Orca said:" >&2
     grep -o "SPEECH OUTPUT: .*" "$spoken" >&2 || true
-    exit 1
 }
 
 # Orca's lines after line $1 that match $2.
 said_since() { tail -n +"$(($1 + 1))" "$spoken" | grep -c -F -- "SPEECH OUTPUT: '$2" || true; }
 lines() { wc -l <"$spoken"; }
 
+# Orca has said a line starting with $2 after line $1; gives up once Orca has ended.
+has_said() {
+    [ "$(said_since "$1" "$2")" -eq 0 ] || return 0
+    kill -0 "$orca_pid" 2>/dev/null || wait_give_up
+    return 1
+}
+
 # Presses the keys, then waits until Orca says a line starting with TEXT.
 expect_speech() {
-    local text=$1 mark deadline=$((SECONDS + 20))
+    local text=$1 mark status=0
     shift
     mark=$(lines)
     x_key "$@"
-    while [ "$(said_since "$mark" "$text")" -eq 0 ]; do
-        [ "$SECONDS" -lt "$deadline" ] || fail "after $* Orca did not say \"$text\""
-        kill -0 "$orca_pid" 2>/dev/null || fail "Orca ended"
-        sleep 0.05
-    done
+    wait_until 20 has_said "$mark" "$text" || status=$?
+    [ "$status" -ne 2 ] || fail "Orca ended"
+    [ "$status" -eq 0 ] || fail "after $* Orca did not say \"$text\""
 }
 
 x_start "$work"
 atspi_start "$work/atspi"
 export CUPS_SERVER="$work/no-cups.sock" GSETTINGS_BACKEND=memory
-X_APP_STDERR="$work/program.log"
+X_APP_STDERR=$log
 LC_ALL=en_US.UTF-8 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 x_launch "$program"
 
 mkdir -p "$work/orca-settings"
 : >"$spoken"
 "$python" "$here/orca-headless.py" "$spoken" "$work/orca-settings" >"$work/orca.out" 2>&1 &
 orca_pid=$!
-deadline=$((SECONDS + 30))
-until [ "$(said_since 0 "FindRate push button")" -gt 0 ]; do
-    [ "$SECONDS" -lt "$deadline" ] || fail "Orca did not read the window at start"
-    kill -0 "$orca_pid" 2>/dev/null || { cat "$work/orca.out" >&2; fail "Orca ended at start"; }
-    sleep 0.05
-done
+status=0
+wait_until 30 has_said 0 "FindRate push button" || status=$?
+[ "$status" -ne 2 ] || { cat "$work/orca.out" >&2; fail "Orca ended at start"; }
+[ "$status" -eq 0 ] || fail "Orca did not read the window at start"
 [ "$(said_since 0 "Quillmoor Shipping Rates frame")" -gt 0 ] || fail "the window is not read as a frame"
 
 # Entering a list says what is selected in it; the first Down says the row.

@@ -10,11 +10,6 @@ program=$1
 # shellcheck source=tests/e2e/e2e-session.sh
 . "$(dirname "${BASH_SOURCE[0]}")/e2e-session.sh"
 
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-
 # The page's size and the box around all its words, in points: W H LEFT TOP RIGHT BOTTOM.
 text_box() {
     LC_ALL=C pdftotext -bbox "$1" - | awk -F'"' '

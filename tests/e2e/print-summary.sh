@@ -8,11 +8,6 @@ program=$1
 # shellcheck source=tests/e2e/e2e-session.sh
 . "$(dirname "${BASH_SOURCE[0]}")/e2e-session.sh"
 
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-
 cups_start "$work/cups"
 cups_add_raw_queue quillmoor
 cups_set_default quillmoor
@@ -22,11 +17,8 @@ LC_ALL=en_US.UTF-8 x_launch "$program"
 
 # Once the window is up the printer module is loaded ahead of the first
 # Print Summary, without a word to the scheduler.
-deadline=$((SECONDS + 10))
-until grep -q 'quillmoor-printer\.so' "/proc/$X_APP_PID/maps"; do
-    [ "$SECONDS" -lt "$deadline" ] || fail "the printer module was not loaded after start-up"
-    sleep 0.05
-done
+wait_until 10 grep -q 'quillmoor-printer\.so' "/proc/$X_APP_PID/maps" ||
+    fail "the printer module was not loaded after start-up"
 [ "$(stat -c %s "$work/cups/log/access_log")" = "$requests_before" ] ||
     fail "the program asked the scheduler before Print Summary: $(tail -c +$((requests_before + 1)) "$work/cups/log/access_log")"
 

@@ -10,15 +10,6 @@ program=$1
 # shellcheck source=tests/e2e/e2e-session.sh
 . "$(dirname "${BASH_SOURCE[0]}")/e2e-session.sh"
 
-log=$work/program.log
-: >"$log"
-fail() {
-    echo "FAIL: $*" >&2
-    echo "--- the program's stderr ---" >&2
-    tail -n 40 "$log" >&2
-    exit 1
-}
-
 queue=quillmoor
 rows=()
 cents=0
@@ -34,19 +25,6 @@ look_up() {
     x_key "${keys[@]}" Return
     rows+=("$3|$4|\$$5")
     cents=$((cents + 10#${5/./}))
-}
-
-log_mark() { stat -c %s "$log"; }
-log_since() { tail -c +$(($1 + 1)) "$log"; }
-
-# Waits until the program has told of a message box since log mark $1.
-wait_message() {
-    local deadline=$((SECONDS + 10))
-    until log_since "$1" | grep -aq '^quillmoor.messages: '; do
-        kill -0 "$X_APP_PID" 2>/dev/null || { echo "the program ended" >&2; return 1; }
-        [ "$SECONDS" -lt "$deadline" ] || { echo "no message box within 10 s" >&2; return 1; }
-        sleep 0.05
-    done
 }
 
 expect_page() {

@@ -12,11 +12,6 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 . "$here/../support/atspi-session.sh"
 trap 'x_stop; atspi_stop; e2e_cleanup' EXIT
 
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-
 # Debian's own interpreter: it has the gi bindings pyatspi needs.
 python=/usr/bin/python3
 "$python" -c 'import pyatspi' 2>/dev/null || fail "$python cannot import pyatspi (python3-pyatspi)"
@@ -25,14 +20,10 @@ x_start "$work"
 atspi_start "$work/atspi"
 # No scheduler: printing is never reached, and nothing may reach a real one.
 export CUPS_SERVER="$work/no-cups.sock"
-X_APP_STDERR="$work/program.log"
+X_APP_STDERR=$log
 LC_ALL=en_US.UTF-8 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 x_launch "$program"
 
-if ! timeout 90 "$python" "$here/screen-reader.py"; then
-    echo "--- the program's messages:" >&2
-    cat "$X_APP_STDERR" >&2
-    fail "the window as a screen reader reads it (above)"
-fi
+timeout 90 "$python" "$here/screen-reader.py" || fail "the window as a screen reader reads it (above)"
 [ -z "${SCREEN_READER_VERBOSE:-}" ] || cat "$X_APP_STDERR"
 x_wait_exit 10 || fail "the program did not end on Alt+X"
 [ "$X_APP_STATUS" -eq 0 ] || fail "the program ended with status $X_APP_STATUS"

@@ -6,20 +6,15 @@
 #   wayland-session.sh WAYLAND_TEST_PROGRAM
 set -euo pipefail
 program=$(realpath "$1")
-work=$(mktemp -d)
+# shellcheck source=tests/e2e/e2e-session.sh
+. "$(dirname "${BASH_SOURCE[0]}")/e2e-session.sh"
 weston_pid=""
-cleanup() {
-    if [ -n "$weston_pid" ]; then
-        kill "$weston_pid" 2>/dev/null || true
-        wait "$weston_pid" 2>/dev/null || true
-    fi
-    rm -rf "$work"
+weston_stop() {
+    [ -n "$weston_pid" ] || return 0
+    kill "$weston_pid" 2>/dev/null || true
+    wait "$weston_pid" 2>/dev/null || true
 }
-trap cleanup EXIT
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
+trap 'weston_stop; e2e_cleanup' EXIT
 
 mkdir -m 700 "$work/runtime"
 export XDG_RUNTIME_DIR="$work/runtime"
@@ -27,12 +22,15 @@ socket=quillmoor-test
 weston --backend=headless-backend.so --socket="$socket" --idle-time=0 --width=1024 --height=768 \
     >"$work/weston.log" 2>&1 &
 weston_pid=$!
-deadline=$((SECONDS + 20))
-until [ -S "$XDG_RUNTIME_DIR/$socket" ]; do
-    kill -0 "$weston_pid" 2>/dev/null || { cat "$work/weston.log" >&2; fail "weston ended at start"; }
-    [ "$SECONDS" -lt "$deadline" ] || fail "weston did not open its socket within 20 s"
-    sleep 0.05
-done
+weston_listens() {
+    [ ! -S "$XDG_RUNTIME_DIR/$socket" ] || return 0
+    kill -0 "$weston_pid" 2>/dev/null || wait_give_up
+    return 1
+}
+status=0
+wait_until 20 weston_listens || status=$?
+[ "$status" -ne 2 ] || { cat "$work/weston.log" >&2; fail "weston ended at start"; }
+[ "$status" -eq 0 ] || fail "weston did not open its socket within 20 s"
 
 status=0
 (cd "$work" && env -u DISPLAY WAYLAND_DISPLAY="$socket" QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=client \

@@ -12,6 +12,9 @@
 #   x_wait_exit SECS     waits for the program to end; sets X_APP_STATUS
 #   x_stop               ends the program and the server; fine for trap EXIT
 
+# shellcheck source=tests/support/wait.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../support/wait.sh"
+
 X_XVFB_PID=""
 X_APP_PID=""
 X_APP_WINDOW=""
@@ -26,12 +29,7 @@ x_start() {
     # program started during that reset cannot connect.
     Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$dir/display" 2>"$dir/xvfb.log" &
     X_XVFB_PID=$!
-    local i
-    for i in $(seq 100); do
-        [ -s "$dir/display" ] && break
-        sleep 0.1
-    done
-    [ -s "$dir/display" ] || { echo "Xvfb did not start" >&2; cat "$dir/xvfb.log" >&2; return 1; }
+    wait_until 10 test -s "$dir/display" || { echo "Xvfb did not start" >&2; cat "$dir/xvfb.log" >&2; return 1; }
     export DISPLAY=":$(cat "$dir/display")"
 }
 
@@ -59,30 +57,34 @@ x_key() {
     done
 }
 
+# Sets _x_found to the window's id.
+_x_window_shown() {
+    _x_found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1) || true
+    [ -z "$_x_found" ] || return 0
+    if [ -n "${2:-}" ] && ! kill -0 "$2" 2>/dev/null; then
+        echo "process $2 ended before a window titled $1 appeared" >&2
+        wait_give_up
+    fi
+    return 1
+}
+
 x_wait_window() {
-    local id="" deadline=$((SECONDS + 20))
+    local _x_found="" status=0
     # xdotool's own --sync looks only every half second.
-    while [ "$SECONDS" -lt "$deadline" ]; do
-        id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1) || true
-        [ -z "$id" ] || break
-        if [ -n "${2:-}" ] && ! kill -0 "$2" 2>/dev/null; then
-            echo "process $2 ended before a window titled $1 appeared" >&2
-            return 1
-        fi
-        sleep 0.05
-    done
-    [ -n "$id" ] || { echo "no window titled $1 appeared" >&2; return 1; }
-    echo "$id"
+    wait_until 20 _x_window_shown "$1" "${2:-}" || status=$?
+    [ "$status" -ne 1 ] || echo "no window titled $1 appeared" >&2
+    [ "$status" -eq 0 ] || return 1
+    echo "$_x_found"
+}
+
+_x_window_gone() {
+    case $(xwininfo -id "$1" 2>/dev/null) in
+        *IsViewable*) return 1 ;;
+    esac
 }
 
 x_wait_gone() {
-    local i
-    for i in $(seq 200); do
-        xwininfo -id "$1" 2>/dev/null | grep -q 'IsViewable' || return 0
-        sleep 0.05
-    done
-    echo "window $1 did not close" >&2
-    return 1
+    wait_until 10 _x_window_gone "$1" || { echo "window $1 did not close" >&2; return 1; }
 }
 
 x_answer() {
@@ -93,12 +95,10 @@ x_answer() {
     xdotool windowfocus --sync "$X_APP_WINDOW"
 }
 
+_x_app_ended() { ! kill -0 "$X_APP_PID" 2>/dev/null; }
+
 x_wait_exit() {
-    local deadline=$((SECONDS + $1))
-    while kill -0 "$X_APP_PID" 2>/dev/null; do
-        [ "$SECONDS" -lt "$deadline" ] || return 1
-        sleep 0.05
-    done
+    wait_until "$1" _x_app_ended || return 1
     X_APP_STATUS=0
     wait "$X_APP_PID" || X_APP_STATUS=$?
     X_APP_PID=""

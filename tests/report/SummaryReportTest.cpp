@@ -1,9 +1,9 @@
 #include "report/SummaryReport.h"
-#include "FakeMainView.h"
-#include "GTestFormatters.h"
-#include "RateFixture.h"
-#include "RecordingPrintTarget.h"
 #include "money/CurrencyFormat.h"
+#include "support/FakeMainView.h"
+#include "support/GTestFormatters.h"
+#include "support/RateFixture.h"
+#include "support/RecordingPrintTarget.h"
 
 #include "shipping/RateCommands.h"
 

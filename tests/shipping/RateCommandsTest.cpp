@@ -1,7 +1,7 @@
 #include "shipping/RateCommands.h"
-#include "FakeMainView.h"
-#include "GTestFormatters.h"
-#include "RateFixture.h"
+#include "support/FakeMainView.h"
+#include "support/GTestFormatters.h"
+#include "support/RateFixture.h"
 
 #include <gtest/gtest.h>
 

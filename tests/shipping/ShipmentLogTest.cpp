@@ -1,5 +1,5 @@
 #include "shipping/ShipmentLog.h"
-#include "GTestFormatters.h"
+#include "support/GTestFormatters.h"
 
 #include <gtest/gtest.h>
 

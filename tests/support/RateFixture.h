@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FakeMainView.h"
+#include "support/FakeMainView.h"
 
 #include "shipping/RateCommands.h"
 

@@ -7,6 +7,9 @@
 # Qt 6.4 never registers when AT_SPI_BUS_ADDRESS is set, so it is unset: the
 # program and the reader find the bus through the session bus.
 
+# shellcheck source=tests/support/wait.sh
+. "$(dirname "${BASH_SOURCE[0]}")/wait.sh"
+
 ATSPI_DBUS_PID=""
 ATSPI_LAUNCHER_PID=""
 ATSPI_REGISTRY_PID=""
@@ -43,30 +46,35 @@ _atspi_bus_address() {
     dbus-send --session --print-reply=literal --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress 2>/dev/null
 }
 
+# Gives up once the process $1 that should bring it has ended.
+_atspi_bus_up() {
+    local address
+    address=$(_atspi_bus_address) || address=""
+    [ -z "$address" ] || return 0
+    kill -0 "$1" 2>/dev/null || wait_give_up
+    return 1
+}
+
 _atspi_wait_bus() {
-    local deadline=$((SECONDS + 20)) address=""
-    while [ "$SECONDS" -lt "$deadline" ]; do
-        address=$(_atspi_bus_address) || address=""
-        [ -n "$address" ] && return 0
-        kill -0 "$ATSPI_LAUNCHER_PID" 2>/dev/null || break
-        sleep 0.05
-    done
+    wait_until 20 _atspi_bus_up "$ATSPI_LAUNCHER_PID" && return 0
     echo "atspi: no accessibility bus" >&2
     cat "$1/at-spi-bus.log" >&2
     return 1
 }
 
+_atspi_registry_up() {
+    if dbus-send --bus="$1" --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+        org.freedesktop.DBus.NameHasOwner string:org.a11y.atspi.Registry 2>/dev/null | grep -q 'boolean true'; then
+        return 0
+    fi
+    kill -0 "$2" 2>/dev/null || wait_give_up
+    return 1
+}
+
 _atspi_wait_registry() {
-    local deadline=$((SECONDS + 20)) address
+    local address
     address=$(_atspi_bus_address | tr -d ' ')
-    while [ "$SECONDS" -lt "$deadline" ]; do
-        if dbus-send --bus="$address" --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-            org.freedesktop.DBus.NameHasOwner string:org.a11y.atspi.Registry 2>/dev/null | grep -q 'boolean true'; then
-            return 0
-        fi
-        kill -0 "$ATSPI_REGISTRY_PID" 2>/dev/null || break
-        sleep 0.05
-    done
+    wait_until 20 _atspi_registry_up "$address" "$ATSPI_REGISTRY_PID" && return 0
     echo "atspi: the registry did not come up on the accessibility bus" >&2
     return 1
 }

@@ -116,9 +116,9 @@ export HOME="$work/fakehome" PRINTER=leaked-from-PRINTER LPDEST=leaked-from-LPDE
 export CUPS_SERVERROOT="$work/fakeroot"
 export CUPS_SERVER=127.0.0.1:1
 
-t0=$(date +%s%N)
+t0=$(wait_now_ms)
 cups_start "$D" || fail "cups_start"
-start_ms=$(( ($(date +%s%N) - t0) / 1000000 ))
+start_ms=$(($(wait_now_ms) - t0))
 
 pid=$(cat "$D/run/cupsd.pid")
 kill -0 "$pid" 2>/dev/null || fail "cupsd $pid is not running after cups_start"

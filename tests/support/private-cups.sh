@@ -22,17 +22,23 @@
 # Safe under `set -euo pipefail`: no `lpstat | grep -q` pipes, whose SIGPIPE would
 # turn a match into a failure under pipefail.
 
+# shellcheck source=tests/support/wait.sh
+. "$(dirname "${BASH_SOURCE[0]}")/wait.sh"
+
 # Keep state if the file is sourced again while a scheduler runs.
 _PCUPS_DIR=${_PCUPS_DIR:-}
 _PCUPS_PID=${_PCUPS_PID:-}
 
 _pcups_err() { printf 'private-cups: %s\n' "$*" >&2; }
 
+_pcups_is_number() {
+    case $1 in
+        '' | *[!0-9]*) return 1 ;;
+    esac
+}
+
 # CUPS tools translate their output; every match below is against the English text.
 _pcups_c() { LC_ALL=C LANG=C LANGUAGE='' "$@"; }
-
-# A monotonic-enough clock in tenths of a second, without relying on bash 5's EPOCHREALTIME.
-_pcups_now_ds() { local t; t=$(date +%s%N); echo $((t / 100000000)); }
 
 # True while $1 is a live cupsd (or, just after the fork, setpriv/env about to exec it);
 # a zombie or a recycled pid does not count.
@@ -212,26 +218,27 @@ EOF
     _PCUPS_DIR=$dir
     echo "$_PCUPS_PID" >"$dir/run/cupsd.pid"
 
-    local deadline=$(( $(_pcups_now_ds) + 100 ))
-    while :; do
-        if ! _pcups_alive "$_PCUPS_PID"; then
+    local status=0
+    WAIT_EVERY=0.1 wait_until 10 _pcups_answering "$sock" || status=$?
+    case $status in
+        0) return 0 ;;
+        2)
             wait "$_PCUPS_PID" 2>/dev/null || true
             _pcups_err "cups_start: cupsd exited during start-up"
             _pcups_log_tail
-            _PCUPS_PID=""
-            return 1
-        fi
-        if [ -S "$sock" ] && [ "$(_pcups_c lpstat -r 2>/dev/null || true)" = "scheduler is running" ]; then
-            return 0
-        fi
-        if [ "$(_pcups_now_ds)" -ge "$deadline" ]; then
+            _PCUPS_PID="" ;;
+        *)
             _pcups_err "cups_start: scheduler did not answer on $sock within 10 s"
             _pcups_log_tail
-            cups_stop
-            return 1
-        fi
-        sleep 0.1
-    done
+            cups_stop ;;
+    esac
+    return 1
+}
+
+# The scheduler answers on socket $1; gives up once it has ended.
+_pcups_answering() {
+    _pcups_alive "$_PCUPS_PID" || { wait_give_up; return 1; }
+    [ -S "$1" ] && [ "$(_pcups_c lpstat -r 2>/dev/null || true)" = "scheduler is running" ]
 }
 
 cups_add_raw_queue() {
@@ -288,49 +295,22 @@ cups_set_default() {
     fi
 }
 
-cups_reject_jobs() {
-    local name=${1:-}
-    [ -n "$name" ] || { _pcups_err "usage: cups_reject_jobs NAME"; return 2; }
-    _pcups_require_running cups_reject_jobs || return 1
-    local out
-    if ! out=$(_pcups_c cupsreject -r "rejected by test" "$name" 2>&1); then
-        _pcups_err "cups_reject_jobs: cupsreject $name failed: $out"
+# Runs TOOL [ARG...] NAME on a queue, as the function that called it.
+_pcups_on_queue() {
+    local caller=${FUNCNAME[1]} tool=$1 name=$2 out
+    shift 2
+    [ -n "$name" ] || { _pcups_err "usage: $caller NAME"; return 2; }
+    _pcups_require_running "$caller" || return 1
+    if ! out=$(_pcups_c "$tool" "$@" "$name" 2>&1); then
+        _pcups_err "$caller: $tool $name failed: $out"
         return 1
     fi
 }
 
-cups_stop_printer() {
-    local name=${1:-}
-    [ -n "$name" ] || { _pcups_err "usage: cups_stop_printer NAME"; return 2; }
-    _pcups_require_running cups_stop_printer || return 1
-    local out
-    if ! out=$(_pcups_c cupsdisable -r "stopped by test" "$name" 2>&1); then
-        _pcups_err "cups_stop_printer: cupsdisable $name failed: $out"
-        return 1
-    fi
-}
-
-cups_accept_jobs() {
-    local name=${1:-}
-    [ -n "$name" ] || { _pcups_err "usage: cups_accept_jobs NAME"; return 2; }
-    _pcups_require_running cups_accept_jobs || return 1
-    local out
-    if ! out=$(_pcups_c cupsaccept "$name" 2>&1); then
-        _pcups_err "cups_accept_jobs: cupsaccept $name failed: $out"
-        return 1
-    fi
-}
-
-cups_start_printer() {
-    local name=${1:-}
-    [ -n "$name" ] || { _pcups_err "usage: cups_start_printer NAME"; return 2; }
-    _pcups_require_running cups_start_printer || return 1
-    local out
-    if ! out=$(_pcups_c cupsenable "$name" 2>&1); then
-        _pcups_err "cups_start_printer: cupsenable $name failed: $out"
-        return 1
-    fi
-}
+cups_reject_jobs() { _pcups_on_queue cupsreject "${1:-}" -r "rejected by test"; }
+cups_accept_jobs() { _pcups_on_queue cupsaccept "${1:-}"; }
+cups_stop_printer() { _pcups_on_queue cupsdisable "${1:-}" -r "stopped by test"; }
+cups_start_printer() { _pcups_on_queue cupsenable "${1:-}"; }
 
 cups_remove_default() {
     _pcups_require_running cups_remove_default || return 1
@@ -399,84 +379,76 @@ cups_last_job_id() {
 
 cups_job_state() {
     local id=${1:-}
-    case $id in
-        ''|*[!0-9]*) _pcups_err "usage: cups_job_state JOB_ID"; return 2 ;;
-    esac
+    _pcups_is_number "$id" || { _pcups_err "usage: cups_job_state JOB_ID"; return 2; }
     _pcups_require_running cups_job_state || return 1
     _pcups_job_state "$id"
 }
 
 cups_wait_new_job() {
     local timeout=${1:-} after=${2:-}
-    case $timeout in
-        ''|*[!0-9]*) _pcups_err "usage: cups_wait_new_job TIMEOUT_SECONDS AFTER_JOB_ID"; return 2 ;;
-    esac
-    case $after in
-        ''|*[!0-9]*) _pcups_err "usage: cups_wait_new_job TIMEOUT_SECONDS AFTER_JOB_ID"; return 2 ;;
-    esac
+    if ! _pcups_is_number "$timeout" || ! _pcups_is_number "$after"; then
+        _pcups_err "usage: cups_wait_new_job TIMEOUT_SECONDS AFTER_JOB_ID"
+        return 2
+    fi
     [ -n "$_PCUPS_DIR" ] || { _pcups_err "cups_wait_new_job: no scheduler was started"; return 1; }
-    local deadline=$(( $(_pcups_now_ds) + timeout * 10 )) id
-    while :; do
-        id=$(_pcups_newest_job_id)
-        if [ -n "$id" ] && [ "$id" -gt "$after" ]; then
-            echo "$id"
-            return 0
-        fi
-        if [ "$(_pcups_now_ds)" -ge "$deadline" ]; then
-            _pcups_err "cups_wait_new_job: no job after $after within $timeout s"
-            return 1
-        fi
-        sleep 0.05
-    done
+    local id
+    if ! wait_until "$timeout" _pcups_job_after "$after"; then
+        _pcups_err "cups_wait_new_job: no job after $after within $timeout s"
+        return 1
+    fi
+    echo "$id"
+}
+
+# Sets the caller's id to the newest job when it is newer than $1.
+_pcups_job_after() {
+    id=$(_pcups_newest_job_id)
+    [ -n "$id" ] && [ "$id" -gt "$1" ]
 }
 
 cups_wait_job_file() {
     local timeout=${1:-} want=${2:-}
-    case $timeout in
-        ''|*[!0-9]*) _pcups_err "usage: cups_wait_job_file TIMEOUT_SECONDS [JOB_ID]"; return 2 ;;
-    esac
+    _pcups_is_number "$timeout" || { _pcups_err "usage: cups_wait_job_file TIMEOUT_SECONDS [JOB_ID]"; return 2; }
     case $want in
         *[!0-9]*) _pcups_err "cups_wait_job_file: JOB_ID must be a number: $want"; return 2 ;;
     esac
     _pcups_require_running cups_wait_job_file || return 1
-    local deadline=$(( $(_pcups_now_ds) + timeout * 10 ))
-    local id file state=""
-    while :; do
-        id=${want:-$(_pcups_newest_job_id)}
-        if [ -n "$id" ]; then
-            file=$(printf '%s/spool/d%05d-001' "$_PCUPS_DIR" "$id")
-            if [ -e "$file" ]; then
-                state=$(_pcups_job_state "$id")
-                case $state in
-                    completed)
-                        printf '%s\n' "$file"
-                        return 0 ;;
-                    canceled|aborted)
-                        _pcups_err "cups_wait_job_file: job $id was $state, not completed"
-                        _pcups_log_tail
-                        return 1 ;;
-                esac
-            fi
-        fi
-        if [ "$(_pcups_now_ds)" -ge "$deadline" ]; then
-            _pcups_err "cups_wait_job_file: no completed job file within $timeout s (job ${id:-none}, state ${state:-no data file})"
-            return 1
-        fi
-        sleep 0.1
-    done
+    local id file state="" status=0
+    WAIT_EVERY=0.1 wait_until "$timeout" _pcups_job_done "$want" || status=$?
+    case $status in
+        0) printf '%s\n' "$file" ;;
+        2)
+            _pcups_err "cups_wait_job_file: job $id was $state, not completed"
+            _pcups_log_tail ;;
+        *) _pcups_err "cups_wait_job_file: no completed job file within $timeout s (job ${id:-none}, state ${state:-no data file})" ;;
+    esac
+    return "$((status > 0))"
+}
+
+# Job $1 (or the newest) has completed: sets the caller's id, file and state;
+# gives up on a job that was cancelled or aborted.
+_pcups_job_done() {
+    id=${1:-$(_pcups_newest_job_id)}
+    [ -n "$id" ] || return 1
+    file=$(printf '%s/spool/d%05d-001' "$_PCUPS_DIR" "$id")
+    [ -e "$file" ] || return 1
+    state=$(_pcups_job_state "$id")
+    case $state in
+        completed) return 0 ;;
+        canceled|aborted) wait_give_up ;;
+    esac
+    return 1
 }
 
 # Waits until the scheduler's state letter in /proc matches $2 (T stopped, else running).
-_pcups_wait_state() {
-    local pid=$1 want=$2 stat
-    for _ in $(seq 50); do
-        stat=$(cat "/proc/$pid/stat" 2>/dev/null) || return 1
-        stat=${stat##*) }
-        case $want:${stat%% *} in
-            T:T | run:[^T]) return 0 ;;
-        esac
-        sleep 0.05
-    done
+_pcups_wait_state() { wait_until 2.5 _pcups_in_state "$@"; }
+
+_pcups_in_state() {
+    local stat
+    stat=$(cat "/proc/$1/stat" 2>/dev/null) || { wait_give_up; return 1; }
+    stat=${stat##*) }
+    case $2:${stat%% *} in
+        T:T | run:[^T]) return 0 ;;
+    esac
     return 1
 }
 
@@ -492,6 +464,8 @@ cups_thaw() {
     _pcups_wait_state "$_PCUPS_PID" run || { _pcups_err "cups_thaw: cupsd $_PCUPS_PID did not go on"; return 1; }
 }
 
+_pcups_ended() { ! _pcups_alive "$1"; }
+
 cups_stop() {
     local pid=$_PCUPS_PID
     # A stopped scheduler would not act on SIGTERM.
@@ -500,17 +474,10 @@ cups_stop() {
     [ -n "$pid" ] || return 0
     if _pcups_alive "$pid"; then
         kill -TERM "$pid" 2>/dev/null || true
-        for _ in $(seq 1 50); do
-            _pcups_alive "$pid" || break
-            sleep 0.1
-        done
-        if _pcups_alive "$pid"; then
+        if ! WAIT_EVERY=0.1 wait_until 5 _pcups_ended "$pid"; then
             _pcups_err "cups_stop: cupsd $pid ignored SIGTERM for 5 s, killing it"
             kill -KILL "$pid" 2>/dev/null || true
-            for _ in $(seq 1 20); do
-                _pcups_alive "$pid" || break
-                sleep 0.1
-            done
+            WAIT_EVERY=0.1 wait_until 2 _pcups_ended "$pid" || true
         fi
     fi
     # Reaps our own child (no zombie left); a no-op when called from another subshell.

@@ -1,6 +1,8 @@
 #include "window/FrmMail.h"
-#include "MessageBoxAnswerer.h"
-#include "RecordingPrintTarget.h"
+#include "support/ApplicationEventFilter.h"
+#include "support/MessageBoxAnswerer.h"
+#include "support/PrinterSpy.h"
+#include "support/WindowControls.h"
 #include "window/StartupWork.h"
 #include "window/TwipsLayout.h"
 
@@ -18,6 +20,7 @@
 #include <QStyleOptionButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <functional>
@@ -26,59 +29,17 @@
 
 using namespace quillmoor;
 using quillmoor::testing::MessageBoxAnswerer;
-using quillmoor::testing::RecordingPrintTarget;
-using Page = std::vector<std::string>;
+using quillmoor::testing::Page;
+using quillmoor::testing::PrinterSpy;
 
 namespace {
-
-// Hands the window a recording printer and keeps each finished page.
-struct PrinterSpy {
-    std::vector<Page> pages;
-    int failAtOperation = -1;
-    int made = 0;
-    // Runs as the document ends, where the real printer waits for the service.
-    std::function<void()> whileEnding;
-
-    PrintTargetFactory factory()
-    {
-        return [this] {
-            ++made;
-            auto target = std::make_unique<Target>(pages, whileEnding);
-            target->failAtOperation = failAtOperation;
-            return target;
-        };
-    }
-
-    struct Target : RecordingPrintTarget {
-        Target(std::vector<Page> &into, std::function<void()> hook) : pages(into), whileEnding(std::move(hook)) {}
-        ~Target() override
-        {
-            if (!operations.empty() && operations.back() == "end")
-                pages.push_back(operations);
-        }
-        void endDocument() override
-        {
-            if (whileEnding)
-                whileEnding();
-            RecordingPrintTarget::endDocument();
-        }
-        std::vector<Page> &pages;
-        std::function<void()> whileEnding;
-    };
-};
 
 const QString kMissingPrompt = QStringLiteral("Please select the weight and zone.");
 
 // Runs an action on each message box once the box's own event loop runs.
-class OnMessageBox : public QObject {
+class OnMessageBox : public testing::ApplicationEventFilter {
 public:
-    explicit OnMessageBox(std::function<void(QMessageBox *)> action) : action_(std::move(action))
-    {
-        QApplication::instance()->installEventFilter(this);
-    }
-    ~OnMessageBox() override { QApplication::instance()->removeEventFilter(this); }
-    OnMessageBox(const OnMessageBox &) = delete;
-    OnMessageBox &operator=(const OnMessageBox &) = delete;
+    explicit OnMessageBox(std::function<void(QMessageBox *)> action) : action_(std::move(action)) {}
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -142,13 +103,8 @@ private:
 
 // Holds back key presses, as the AT-SPI bridge does until a screen reader
 // has declined them; a held key that is never handed back was consumed.
-class KeyConsumer : public QObject {
+class KeyConsumer : public testing::ApplicationEventFilter {
 public:
-    KeyConsumer() { QApplication::instance()->installEventFilter(this); }
-    ~KeyConsumer() override { QApplication::instance()->removeEventFilter(this); }
-    KeyConsumer(const KeyConsumer &) = delete;
-    KeyConsumer &operator=(const KeyConsumer &) = delete;
-
     int consumed = 0;
 
 protected:
@@ -173,6 +129,7 @@ bool accessibilityBridgeActive()
 Q_DECLARE_METATYPE(Spot)
 Q_DECLARE_METATYPE(Gesture)
 Q_DECLARE_METATYPE(Box)
+Q_DECLARE_METATYPE(QAccessible::Role)
 
 #define REQUIRE_ACCESSIBILITY_BRIDGE()                                                                                 \
     do {                                                                                                               \
@@ -190,8 +147,13 @@ private slots:
     void cleanup();
 
     void startsWithNothingChosenAndTheFocusOnFindRate();
+    void controlsHaveTheirNamesKindsParentsAndTexts_data();
     void controlsHaveTheirNamesKindsParentsAndTexts();
+    void theChargeIsBoxedAndTheWeightsAreInAFixedPitchFont();
+    void geometryFollowsTheTwipsTableAtTheScreenResolution_data();
     void geometryFollowsTheTwipsTableAtTheScreenResolution();
+    void theWindowIsSizedByTheTwipsTable();
+    void everyCaptionAndListItemIsShownWhole_data();
     void everyCaptionAndListItemIsShownWhole();
     void aLookupByMouseShowsTheChargeAndRecordsIt();
     void aMissingChoiceShowsTheWarningBox();
@@ -204,6 +166,7 @@ private slots:
     void accessKeysPressTheirButtons();
     void exitEndsTheProgram();
     void closingTheWindowEndsTheProgram();
+    void tabFollowsTheSetOrder_data();
     void tabFollowsTheSetOrder();
     void listsWorkFromTheKeyboardAlone();
     void theMouseChoosesButNeverWithdraws_data();
@@ -212,7 +175,9 @@ private slots:
     void aPrinterFailureIsShownAndNothingIsLost();
     void printSummaryIsInertWhileAPrintWaits();
     void aFullLogStillShowsTheChargeAndSaysItWasNotRecorded();
+    void aScreenReaderFindsEveryControlByName_data();
     void aScreenReaderFindsEveryControlByName();
+    void aScreenReaderReadsTheWindowTheItemsAndTheChoices();
     void theCurrencyIsNamedAsTheFontsCanDrawIt();
     void workPutOffAtStartWaitsForTheFirstPaint();
     void captionsLabelTheirControlsAndNoOtherNamesRepeat();
@@ -228,10 +193,7 @@ private:
     template <typename T>
     T *control(const char *name) const
     {
-        auto *found = window_->findChild<T *>(QString::fromLatin1(name));
-        if (!found)
-            qFatal("no control %s", name);
-        return found;
+        return testing::control<T>(window_.get(), name);
     }
     QListWidget *list(const char *name) const { return control<QListWidget>(name); }
     QPushButton *button(const char *name) const { return control<QPushButton>(name); }
@@ -239,6 +201,7 @@ private:
     void clickItem(const char *listName, int row, Qt::KeyboardModifiers modifiers = {});
     QPoint pointAt(const QListWidget *l, Spot spot, int chosen) const;
     void choose(int weight, int zone);
+    QWidget *lookUpAndFocus(int weight, int zone, const QString &focus);
     void showWindow();
     int runUntilTheProgramEnds(const std::function<void()> &action);
     void activateTheWindowBehindAndAnswer(QMessageBox *box, Qt::Key key);
@@ -282,6 +245,16 @@ void FrmMailTest::choose(int weight, int zone)
     clickItem("lstZone", zone);
 }
 
+// A lookup made, then the focus asked for on that control; the caller waits for it.
+QWidget *FrmMailTest::lookUpAndFocus(int weight, int zone, const QString &focus)
+{
+    choose(weight, zone);
+    QTest::mouseClick(button("cmdRate"), Qt::LeftButton);
+    auto *target = control<QWidget>(qPrintable(focus));
+    target->setFocus();
+    return target;
+}
+
 void FrmMailTest::startsWithNothingChosenAndTheFocusOnFindRate()
 {
     QCOMPARE(window_->windowTitle(), QStringLiteral("Quillmoor Shipping Rates"));
@@ -292,40 +265,60 @@ void FrmMailTest::startsWithNothingChosenAndTheFocusOnFindRate()
     QTRY_COMPARE(QApplication::focusWidget(), button("cmdRate"));
 }
 
+void FrmMailTest::controlsHaveTheirNamesKindsParentsAndTexts_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QByteArray>("kind");
+    QTest::addColumn<QString>("parent");
+    QTest::addColumn<QString>("text"); // a frame's title, a caption, a button's text
+    QTest::addColumn<QStringList>("items");
+    const QString window = QStringLiteral("frmMail");
+    const QString frame = QStringLiteral("Frame1");
+    const auto row = [](const char *name, const char *kind, const QString &parent, const QString &text,
+                        const QStringList &items = {}) {
+        QTest::newRow(name) << QByteArray(name) << QByteArray(kind) << parent << text << items;
+    };
+    row("Frame1", "QGroupBox", window, "Select Weight and Zone");
+    row("Label1", "QLabel", frame, "Weight");
+    row("Label2", "QLabel", frame, "Zone");
+    row("Label3", "QLabel", window, "Charge");
+    row("lblShipping", "QLabel", window, "");
+    row("cmdRate", "QPushButton", window, "&FindRate");
+    row("cmdClear", "QPushButton", window, "&Clear");
+    row("cmdPrint", "QPushButton", window, "&Print Summary");
+    row("cmdExit", "QPushButton", window, "E&xit");
+    row("lstWeight", "QListWidget", frame, "", {"<=   1 lb", "<=   3 lb", "<=   5 lb", "<=  10 lb", ">   10 lb"});
+    row("lstZone", "QListWidget", frame, "", {"A", "B", "C", "D"});
+}
+
 void FrmMailTest::controlsHaveTheirNamesKindsParentsAndTexts()
 {
+    QFETCH(QByteArray, name);
+    QFETCH(QByteArray, kind);
+    QFETCH(QString, parent);
+    QFETCH(QString, text);
+    QFETCH(QStringList, items);
     QCOMPARE(window_->objectName(), QStringLiteral("frmMail"));
-    auto *frame = control<QGroupBox>("Frame1");
-    QCOMPARE(frame->title(), QStringLiteral("Select Weight and Zone"));
-    QCOMPARE(frame->parentWidget(), window_.get());
-    const struct {
-        const char *name;
-        QString text;
-        QWidget *parent;
-    } labels[] = {{"Label1", "Weight", frame}, {"Label2", "Zone", frame}, {"Label3", "Charge", window_.get()}};
-    for (const auto &l : labels) {
-        QCOMPARE(control<QLabel>(l.name)->text(), l.text);
-        QCOMPARE(control<QLabel>(l.name)->parentWidget(), l.parent);
-    }
-    const struct {
-        const char *name;
-        QString caption;
-    } buttons[] = {
-        {"cmdRate", "&FindRate"}, {"cmdClear", "&Clear"}, {"cmdPrint", "&Print Summary"}, {"cmdExit", "E&xit"}};
-    for (const auto &b : buttons) {
-        QCOMPARE(button(b.name)->text(), b.caption);
-        QCOMPARE(button(b.name)->parentWidget(), window_.get());
-    }
-    const QStringList weights{"<=   1 lb", "<=   3 lb", "<=   5 lb", "<=  10 lb", ">   10 lb"};
-    const QStringList zones{"A", "B", "C", "D"};
-    for (auto [name, items] : {std::pair{"lstWeight", weights}, {"lstZone", zones}}) {
-        QListWidget *l = list(name);
-        QCOMPARE(l->parentWidget(), frame);
+    auto *widget = control<QWidget>(name.constData());
+    QVERIFY2(widget->inherits(kind.constData()), widget->metaObject()->className());
+    QCOMPARE(widget->parentWidget()->objectName(), parent);
+    if (auto *frame = qobject_cast<QGroupBox *>(widget))
+        QCOMPARE(frame->title(), text);
+    if (auto *label = qobject_cast<QLabel *>(widget))
+        QCOMPARE(label->text(), text);
+    if (auto *b = qobject_cast<QPushButton *>(widget))
+        QCOMPARE(b->text(), text);
+    if (auto *l = qobject_cast<QListWidget *>(widget)) {
         QCOMPARE(l->selectionMode(), QAbstractItemView::SingleSelection);
-        QCOMPARE(l->count(), items.size());
-        for (int i = 0; i < items.size(); ++i)
-            QCOMPARE(l->item(i)->text(), items[i]);
+        QStringList shown;
+        for (int i = 0; i < l->count(); ++i)
+            shown << l->item(i)->text();
+        QCOMPARE(shown, items);
     }
+}
+
+void FrmMailTest::theChargeIsBoxedAndTheWeightsAreInAFixedPitchFont()
+{
     auto *display = control<QLabel>("lblShipping");
     QCOMPARE(display->frameShape(), QFrame::Box);
     QCOMPARE(display->frameShadow(), QFrame::Plain);
@@ -335,21 +328,32 @@ void FrmMailTest::controlsHaveTheirNamesKindsParentsAndTexts()
     QCOMPARE(QFontInfo(list("lstWeight")->font()).pointSize(), 9);
 }
 
-void FrmMailTest::geometryFollowsTheTwipsTableAtTheScreenResolution()
+void FrmMailTest::geometryFollowsTheTwipsTableAtTheScreenResolution_data()
 {
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QRect>("pixels");
     // Pixels at 96 DPI; a scale factor multiplies the device pixels, not these.
-    QCOMPARE(window_->logicalDpiX(), 96);
-    const struct {
-        const char *name;
-        QRect pixels;
-    } expected[] = {
+    const std::pair<const char *, QRect> expected[] = {
         {"Frame1", {16, 16, 169, 145}},     {"Label1", {8, 24, 49, 17}},     {"lstWeight", {16, 48, 73, 79}},
         {"Label2", {112, 24, 49, 17}},      {"lstZone", {112, 48, 17, 56}},  {"Label3", {216, 64, 41, 17}},
         {"lblShipping", {272, 56, 81, 25}}, {"cmdRate", {272, 96, 81, 25}},  {"cmdClear", {272, 128, 81, 25}},
         {"cmdPrint", {272, 160, 81, 25}},   {"cmdExit", {272, 192, 81, 25}},
     };
-    for (const auto &e : expected)
-        QCOMPARE(control<QWidget>(e.name)->geometry(), e.pixels);
+    for (const auto &[name, pixels] : expected)
+        QTest::newRow(name) << QByteArray(name) << pixels;
+}
+
+void FrmMailTest::geometryFollowsTheTwipsTableAtTheScreenResolution()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(QRect, pixels);
+    QCOMPARE(window_->logicalDpiX(), 96);
+    QCOMPARE(control<QWidget>(name.constData())->geometry(), pixels);
+}
+
+void FrmMailTest::theWindowIsSizedByTheTwipsTable()
+{
+    QCOMPARE(window_->logicalDpiX(), 96);
     QCOMPARE(window_->size(), QSize(369, 232));
     const qreal scale = window_->devicePixelRatioF();
     const QImage image = window_->grab().toImage();
@@ -359,34 +363,40 @@ void FrmMailTest::geometryFollowsTheTwipsTableAtTheScreenResolution()
     QCOMPARE(twipsToPixels(5535, 192), 738);
 }
 
+void FrmMailTest::everyCaptionAndListItemIsShownWhole_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    for (const char *name :
+         {"cmdRate", "cmdClear", "cmdPrint", "cmdExit", "Label1", "Label2", "Label3", "Frame1", "lstWeight", "lstZone"})
+        QTest::newRow(name) << QByteArray(name);
+}
+
 void FrmMailTest::everyCaptionAndListItemIsShownWhole()
 {
-    for (const char *name : {"cmdRate", "cmdClear", "cmdPrint", "cmdExit"}) {
-        QPushButton *b = button(name);
+    QFETCH(QByteArray, name);
+    auto *widget = control<QWidget>(name.constData());
+    if (auto *b = qobject_cast<QPushButton *>(widget)) {
         QStyleOptionButton option;
         option.initFrom(b);
         const QRect room = b->style()->subElementRect(QStyle::SE_PushButtonContents, &option, b);
         const int needed = b->fontMetrics().horizontalAdvance(QString(b->text()).remove(QLatin1Char('&')));
         QVERIFY2(needed <= room.width(),
-                 qPrintable(QStringLiteral("%1 needs %2 px, has %3").arg(name).arg(needed).arg(room.width())));
+                 qPrintable(QStringLiteral("needs %1 px, has %2").arg(needed).arg(room.width())));
         QVERIFY(b->fontMetrics().height() <= room.height());
-    }
-    for (const char *name : {"Label1", "Label2", "Label3"}) {
-        auto *l = control<QLabel>(name);
-        QVERIFY2(l->fontMetrics().horizontalAdvance(l->text()) <= l->contentsRect().width(), name);
-        QVERIFY2(l->fontMetrics().height() <= l->contentsRect().height(), name);
-    }
-    auto *frame = control<QGroupBox>("Frame1");
-    QVERIFY(frame->fontMetrics().horizontalAdvance(frame->title()) < frame->width() - 16);
-    for (const char *name : {"lstWeight", "lstZone"}) {
-        QListWidget *l = list(name);
-        QVERIFY2(!l->verticalScrollBar()->isVisible() && !l->horizontalScrollBar()->isVisible(), name);
-        const QRect viewport = l->viewport()->rect();
-        for (int i = 0; i < l->count(); ++i) {
-            const QRect item = l->visualItemRect(l->item(i));
-            QVERIFY2(viewport.contains(item), qPrintable(QStringLiteral("%1 item %2").arg(name).arg(i)));
-            QVERIFY2(l->fontMetrics().horizontalAdvance(l->item(i)->text()) <= item.width(),
-                     qPrintable(QStringLiteral("%1 item %2").arg(name).arg(i)));
+    } else if (auto *l = qobject_cast<QLabel *>(widget)) {
+        QVERIFY(l->fontMetrics().horizontalAdvance(l->text()) <= l->contentsRect().width());
+        QVERIFY(l->fontMetrics().height() <= l->contentsRect().height());
+    } else if (auto *frame = qobject_cast<QGroupBox *>(widget)) {
+        QVERIFY(frame->fontMetrics().horizontalAdvance(frame->title()) < frame->width() - 16);
+    } else {
+        QListWidget *items = list(name.constData());
+        QVERIFY(!items->verticalScrollBar()->isVisible() && !items->horizontalScrollBar()->isVisible());
+        const QRect viewport = items->viewport()->rect();
+        for (int i = 0; i < items->count(); ++i) {
+            const QRect item = items->visualItemRect(items->item(i));
+            QVERIFY2(viewport.contains(item), qPrintable(QStringLiteral("item %1").arg(i)));
+            QVERIFY2(items->fontMetrics().horizontalAdvance(items->item(i)->text()) <= item.width(),
+                     qPrintable(QStringLiteral("item %1").arg(i)));
         }
     }
 }
@@ -479,10 +489,7 @@ void FrmMailTest::keysOnAControlPressTheRightButton()
     QFETCH(int, key);
     QFETCH(int, modifiers);
     QFETCH(QString, pressed);
-    choose(2, 0);
-    QTest::mouseClick(button("cmdRate"), Qt::LeftButton);
-    auto *target = control<QWidget>(qPrintable(focus));
-    target->setFocus();
+    QWidget *target = lookUpAndFocus(2, 0, focus);
     QTRY_COMPARE(QApplication::focusWidget(), target);
     const auto press = [&] { QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers)); };
     const ShipmentLog &log = window_->shipmentLog();
@@ -519,10 +526,7 @@ void FrmMailTest::aKeyConsumedBeforeTheWindowSeesItDoesNothing()
     QFETCH(QString, focus);
     QFETCH(int, key);
     QFETCH(int, modifiers);
-    choose(1, 2);
-    QTest::mouseClick(button("cmdRate"), Qt::LeftButton);
-    auto *target = control<QWidget>(qPrintable(focus));
-    target->setFocus();
+    QWidget *target = lookUpAndFocus(1, 2, focus);
     QTRY_COMPARE(QApplication::focusWidget(), target);
     const auto state = [this] {
         return std::tuple{window_->shipmentLog().count(), printer_.pages.size(), charge(),
@@ -591,18 +595,32 @@ void FrmMailTest::closingTheWindowEndsTheProgram()
     QVERIFY(!window_->isVisible());
 }
 
+void FrmMailTest::tabFollowsTheSetOrder_data()
+{
+    QTest::addColumn<QByteArray>("from");
+    QTest::addColumn<bool>("backward");
+    QTest::addColumn<QString>("to");
+    const char *order[] = {"cmdRate", "cmdClear", "cmdExit", "cmdPrint", "lstWeight", "lstZone", "cmdRate"};
+    for (std::size_t i = 1; i < std::size(order); ++i) {
+        QTest::addRow("Tab from %s", order[i - 1])
+            << QByteArray(order[i - 1]) << false << QString::fromLatin1(order[i]);
+        QTest::addRow("Backtab from %s", order[i]) << QByteArray(order[i]) << true << QString::fromLatin1(order[i - 1]);
+    }
+}
+
 void FrmMailTest::tabFollowsTheSetOrder()
 {
-    const char *order[] = {"cmdRate", "cmdClear", "cmdExit", "cmdPrint", "lstWeight", "lstZone", "cmdRate"};
-    QTRY_COMPARE(QApplication::focusWidget(), button("cmdRate"));
-    for (std::size_t i = 1; i < std::size(order); ++i) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QTRY_COMPARE(QApplication::focusWidget()->objectName(), QString::fromLatin1(order[i]));
-    }
-    for (std::size_t i = std::size(order) - 1; i-- > 0;) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
-        QTRY_COMPARE(QApplication::focusWidget()->objectName(), QString::fromLatin1(order[i]));
-    }
+    QFETCH(QByteArray, from);
+    QFETCH(bool, backward);
+    QFETCH(QString, to);
+    auto *start = control<QWidget>(from.constData());
+    start->setFocus(backward ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), start);
+    if (backward)
+        QTest::keyClick(start, Qt::Key_Backtab, Qt::ShiftModifier);
+    else
+        QTest::keyClick(start, Qt::Key_Tab);
+    QTRY_COMPARE(QApplication::focusWidget()->objectName(), to);
 }
 
 void FrmMailTest::listsWorkFromTheKeyboardAlone()
@@ -858,32 +876,43 @@ void FrmMailTest::aFullLogStillShowsTheChargeAndSaysItWasNotRecorded()
     QCOMPARE(window_->shipmentLog().total().tenThousandths(), 21 * 10'000);
 }
 
+void FrmMailTest::aScreenReaderFindsEveryControlByName_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QAccessible::Role>("role");
+    QTest::addColumn<QString>("accessibleName");
+    QTest::addColumn<QString>("description");
+    const auto row = [](const char *name, QAccessible::Role role, const char *spoken, const char *description) {
+        QTest::newRow(name) << QByteArray(name) << role << QString::fromLatin1(spoken)
+                            << QString::fromLatin1(description);
+    };
+    row("lstWeight", QAccessible::List, "Weight", "nothing selected");
+    row("lstZone", QAccessible::List, "Zone", "nothing selected");
+    row("lblShipping", QAccessible::StaticText, "Charge", "");
+    row("cmdRate", QAccessible::Button, "FindRate", "");
+    row("cmdClear", QAccessible::Button, "Clear", "");
+    row("cmdPrint", QAccessible::Button, "Print Summary", "");
+    row("cmdExit", QAccessible::Button, "Exit", "");
+}
+
 void FrmMailTest::aScreenReaderFindsEveryControlByName()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(QAccessible::Role, role);
+    QFETCH(QString, accessibleName);
+    QFETCH(QString, description);
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(control<QWidget>(name.constData()));
+    QVERIFY(iface);
+    QCOMPARE(iface->role(), role);
+    QCOMPARE(iface->text(QAccessible::Name), accessibleName);
+    QCOMPARE(iface->text(QAccessible::Description), description);
+}
+
+void FrmMailTest::aScreenReaderReadsTheWindowTheItemsAndTheChoices()
 {
     const auto accessible = [this](const char *name) {
         return QAccessible::queryAccessibleInterface(control<QWidget>(name));
     };
-    const struct {
-        const char *control;
-        QAccessible::Role role;
-        QString name;
-        QString description;
-    } expected[] = {
-        {"lstWeight", QAccessible::List, "Weight", "nothing selected"},
-        {"lstZone", QAccessible::List, "Zone", "nothing selected"},
-        {"lblShipping", QAccessible::StaticText, "Charge", ""},
-        {"cmdRate", QAccessible::Button, "FindRate", ""},
-        {"cmdClear", QAccessible::Button, "Clear", ""},
-        {"cmdPrint", QAccessible::Button, "Print Summary", ""},
-        {"cmdExit", QAccessible::Button, "Exit", ""},
-    };
-    for (const auto &e : expected) {
-        QAccessibleInterface *iface = accessible(e.control);
-        QVERIFY2(iface, e.control);
-        QCOMPARE(iface->role(), e.role);
-        QCOMPARE(iface->text(QAccessible::Name), e.name);
-        QCOMPARE(iface->text(QAccessible::Description), e.description);
-    }
     QAccessibleInterface *window = QAccessible::queryAccessibleInterface(window_.get());
     QCOMPARE(window->text(QAccessible::Name), QStringLiteral("Quillmoor Shipping Rates"));
     QCOMPARE(window->role(), QAccessible::Window);

@@ -1,6 +1,6 @@
 // The window and its message boxes under a real Wayland compositor, run by
 // tests/e2e/wayland-session.sh, which also reads the protocol log.
-#include "RecordingPrintTarget.h"
+#include "support/RecordingPrintTarget.h"
 #include "window/FrmMail.h"
 #include "window/TwipsLayout.h"
 
