@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quillmoor
+// SPDX-License-Identifier: MIT
+
 // Drives the real printer target against the private scheduler whose pid is
 // in QUILLMOOR_CUPSD_PID, stopping it with SIGSTOP between the first line and
 // the end of the document. The end must fail within the bound with the plain

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Quillmoor
+# SPDX-License-Identifier: MIT
 # End to end: a "Missing Data" box is open and the user clicks the main window
 # behind it at several points, the buttons included. The clicks must do
 # nothing, and Enter or Esc must still close the box: under openbox (started

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 Quillmoor
+# SPDX-License-Identifier: MIT
 # shellcheck shell=bash
 # What every end-to-end test starts with; source it. Brings the waiting,
 # private CUPS, X session and summary page helpers, makes a scratch folder

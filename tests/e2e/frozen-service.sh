@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Quillmoor
+# SPDX-License-Identifier: MIT
 # shellcheck disable=SC2016 # the $ in the charges is the currency sign
 # End to end: a printing service that takes connections but answers nothing
 # (the private scheduler stopped with SIGSTOP after the program started).

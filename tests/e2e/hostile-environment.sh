@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Quillmoor
+# SPDX-License-Identifier: MIT
 # shellcheck disable=SC2016 # the $ in the charges is the currency sign
 # End to end: the program under locale settings that are missing, minimal,
 # unknown, garbage, not UTF-8 or carry an @ modifier. Each time it must start,

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Quillmoor
+# SPDX-License-Identifier: MIT
 # End to end: a scheduler that stops answering just as the job is sent, and
 # answers after the user was told. The job it takes then must be cancelled and
 # never printed.

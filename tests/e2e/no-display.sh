@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Quillmoor
+# SPDX-License-Identifier: MIT
 # End to end: a start without a reachable desktop. The program must say in one
 # line on stderr that it needs a graphical desktop session and which display
 # it tried, and end with status 1: no abort, no core file.

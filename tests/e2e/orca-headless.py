@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026 Quillmoor
+# SPDX-License-Identifier: MIT
 """Orca's own entry point without what its launcher does to the user's
 session: no --replace (which kills every process named orca of the user), no
 refusal while another Orca runs, no renaming of this process so that others

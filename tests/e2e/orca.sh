@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Quillmoor
+# SPDX-License-Identifier: MIT
 # End to end with the Orca screen reader itself, headless: what it would speak
 # is taken from its SPEECH OUTPUT debug lines. Orca runs on the private X
 # server, session bus and AT-SPI stack, with its settings in the scratch folder.

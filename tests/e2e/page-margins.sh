@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Quillmoor
+# SPDX-License-Identifier: MIT
 # shellcheck disable=SC2016 # the $ in the charges is the currency sign
 # End to end: where the summary lies on the printed page. A raw queue names
 # no paper or margins: the page is the region's paper (Letter under en_US)

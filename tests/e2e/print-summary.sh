@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Quillmoor
+# SPDX-License-Identifier: MIT
 # End to end: starts the program on a private Xvfb, drives it with real key
 # events from outside (xdotool), prints the summary to a private CUPS
 # scheduler, and compares the job's text with the expected page line by line.

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Quillmoor
+# SPDX-License-Identifier: MIT
 # End to end: printer faults against a private CUPS scheduler, one after the
 # other in the same running program. Each fault must bring an "Error" box that
 # names the cause, print nothing and leave the program working; a stopped

@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026 Quillmoor
+# SPDX-License-Identifier: MIT
 """Reads the running window over AT-SPI as a screen reader does and drives it
 with real key events, holding some of them in a keystroke listener.
 

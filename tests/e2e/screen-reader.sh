@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Quillmoor
+# SPDX-License-Identifier: MIT
 # End to end as a screen reader meets the program: a private X server, session
 # bus and AT-SPI stack, the program with Qt's accessibility bridge on, and
 # screen-reader.py reading it and holding keys in a keystroke listener.

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 Quillmoor
+# SPDX-License-Identifier: MIT
 # shellcheck shell=bash
 # The printed summary as text, for end-to-end tests; source it.
 #   page_text JOB                 the job's page as text: no page margin, no form

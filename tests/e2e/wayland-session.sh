@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Quillmoor
+# SPDX-License-Identifier: MIT
 # End to end: the window and its message boxes under a private headless weston
 # with Qt's Wayland platform. The test program checks sizes, titles and the
 # title bar Qt draws itself; the protocol log must show each box titled and

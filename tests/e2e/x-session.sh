@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 Quillmoor
+# SPDX-License-Identifier: MIT
 # shellcheck shell=bash
 # A private X server and one program on it, for end-to-end tests; source it.
 #   x_start DIR          Xvfb on a free display; exports DISPLAY

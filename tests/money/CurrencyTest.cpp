@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quillmoor
+// SPDX-License-Identifier: MIT
+
 #include "money/Currency.h"
 
 #include <gtest/gtest.h>

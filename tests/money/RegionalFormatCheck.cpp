@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quillmoor
+// SPDX-License-Identifier: MIT
+
 // Prints what formatCurrency makes of 1.58 under this process's environment
 // and fails unless it is the text given as the argument.
 #include "money/CurrencyFormat.h"

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Quillmoor
+# SPDX-License-Identifier: MIT
 # Builds the Debian package, checks its control fields, contents, binaries,
 # documentation and lintian's verdict, installs it with dpkg into a scratch
 # root of its own, starts and prints from the installed program, and purges it

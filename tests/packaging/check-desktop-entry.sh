@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Quillmoor
+# SPDX-License-Identifier: MIT
 # The desktop entry validates and agrees with the program it starts.
 #   check-desktop-entry.sh DESKTOP_FILE APP_ID PROGRAM_NAME
 # The program names itself PROGRAM_NAME to Qt, which makes it the X11 window class.

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Quillmoor
+# SPDX-License-Identifier: MIT
 # The manual page and the changelog as Debian wants them: gzipped at the
 # highest level without a name or time stamp, the page renders without a
 # warning and tells what a user needs, the changelog is of this version.

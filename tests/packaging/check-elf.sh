@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Quillmoor
+# SPDX-License-Identifier: MIT
 # The program and the printer module are built hardened and shipped lean:
 # full RELRO (relro and bind-now), a position-independent program, stripped,
 # and without the .comment and .note sections.

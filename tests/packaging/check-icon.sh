@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Quillmoor
+# SPDX-License-Identifier: MIT
 # The scalable icon is a square SVG and the committed 48x48 PNG is a current
 # rendering of it.
 #   check-icon.sh ICON.svg ICON.png

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Quillmoor
+# SPDX-License-Identifier: MIT
 # `cmake --install` honours the prefix and DESTDIR, installs exactly the listed
 # files, and the installed tree validates as a whole.
 #   check-install.sh CMAKE BUILD_DIR EXPECTED_FILES PROGRAM_NAME VERSION

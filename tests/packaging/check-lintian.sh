@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Quillmoor
+# SPDX-License-Identifier: MIT
 # lintian finds no error or warning in the package. Informational tags are
 # shown, not failed: hardening-no-fortify-functions, for one, comes whenever
 # the compiler could not see a buffer's size, as with std::string's copies.

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Quillmoor
+# SPDX-License-Identifier: MIT
 # The AppStream metainfo validates and agrees with the desktop entry, the
 # program and the project version.
 #   check-metainfo.sh METAINFO_FILE DESKTOP_FILE APP_ID PROGRAM_NAME VERSION

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Quillmoor
+# SPDX-License-Identifier: MIT
 # The desktop entry, metainfo and icon checks pass on the real files and fail
 # on copies with one fault each, so a check that cannot fail is caught.
 #   checks-selftest.sh SOURCE_DIR DESKTOP_FILE METAINFO_FILE APP_ID PROGRAM_NAME VERSION

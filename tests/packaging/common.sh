@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 Quillmoor
+# SPDX-License-Identifier: MIT
 # shellcheck shell=bash
 # Helpers shared by the packaging checks; source it. Each check counts its
 # failures and reports them all before it exits.

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Quillmoor
+# SPDX-License-Identifier: MIT
 # The documentation, binary and lintian checks pass on good input and fail on input
 # with one fault each, so a check that cannot fail is caught.
 #   package-checks-selftest.sh SOURCE_DIR PACKAGE PROGRAM_NAME VERSION CXX

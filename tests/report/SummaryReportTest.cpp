@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quillmoor
+// SPDX-License-Identifier: MIT
+
 #include "report/SummaryReport.h"
 #include "money/CurrencyFormat.h"
 #include "support/FakeMainView.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quillmoor
+// SPDX-License-Identifier: MIT
+
 #include "shipping/RateCommands.h"
 #include "support/FakeMainView.h"
 #include "support/GTestFormatters.h"

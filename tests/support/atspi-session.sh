@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 Quillmoor
+# SPDX-License-Identifier: MIT
 # shellcheck shell=bash
 # A private accessibility stack for tests; source it. Needs an X server
 # (DISPLAY), as at-spi-bus-launcher publishes its bus on the root window.

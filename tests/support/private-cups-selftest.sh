@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Quillmoor
+# SPDX-License-Identifier: MIT
 # Proves that tests/support/private-cups.sh gives a working scheduler that is isolated
 # from the machine's own CUPS. Exits non-zero with a message on the first fault.
 # PRIVATE_CUPS_KEEP=1 keeps the scratch folder even on success.

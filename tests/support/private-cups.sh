@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 Quillmoor
+# SPDX-License-Identifier: MIT
 # shellcheck shell=bash
 # Private CUPS scheduler for end-to-end tests; source this file, do not run it.
 #

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 Quillmoor
+# SPDX-License-Identifier: MIT
 # shellcheck shell=bash
 # A font set of the test's own, so that what a test sees does not depend on the
 # fonts the machine happens to have. Source it, or run it:

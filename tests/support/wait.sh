@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 Quillmoor
+# SPDX-License-Identifier: MIT
 # shellcheck shell=bash
 # Waiting by polling against a deadline, on one clock; source it.
 #   wait_until SECS COMMAND [ARG...]  runs COMMAND until it succeeds, then returns 0;

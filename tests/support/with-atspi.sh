@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Quillmoor
+# SPDX-License-Identifier: MIT
 # Runs a Qt test program on a private X server with a private AT-SPI stack,
 # so that Qt's accessibility bridge is active and its updates reach the test.
 #   with-atspi.sh PROGRAM [ARGS...]

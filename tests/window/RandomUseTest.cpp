@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quillmoor
+// SPDX-License-Identifier: MIT
+
 // Random use of the real window, action by action against a small model of
 // what a user should see. Without QUILLMOOR_SEED a run shares its
 // QUILLMOOR_ACTIONS (100,000 unless set) between a fixed seed and a fresh

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quillmoor
+// SPDX-License-Identifier: MIT
+
 // The window and its message boxes under a real Wayland compositor, run by
 // tests/e2e/wayland-session.sh, which also reads the protocol log.
 #include "support/RecordingPrintTarget.h"

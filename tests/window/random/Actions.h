@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quillmoor
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 // The user's next action, drawn from the seed: done to the window and to the

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Quillmoor
+// SPDX-License-Identifier: MIT
+
 #include "Divergence.h"
 
 #include "window/FrmMail.h"
