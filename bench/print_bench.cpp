@@ -12,6 +12,7 @@
 #include "EventSpin.h"
 #include "SideBySide.h"
 #include "window/FrmMail.h"
+#include "window/StartupWork.h"
 
 #include <benchmark/benchmark.h>
 
@@ -88,11 +89,15 @@ private:
     QTimer timer_;
 };
 
-// The program's own window and printer module, with 21 lookups made by the Return key.
+// The program's own window and printer module, started as the program starts
+// them (the module loaded once the window has painted), with 21 lookups made
+// by the Return key.
 std::unique_ptr<FrmMail> windowWithFullLog()
 {
-    auto window = std::make_unique<FrmMail>(PrinterModule(QStringLiteral(QUILLMOOR_PRINTER_MODULE_PATH)).factory());
+    PrinterModule printing(QStringLiteral(QUILLMOOR_PRINTER_MODULE_PATH));
+    auto window = std::make_unique<FrmMail>(printing.factory());
     window->show();
+    whenPaintedAndIdle(window.get(), [printing]() mutable { printing.load(); });
     if (!spinUntil([&] { return window->isActiveWindow() && QApplication::focusWidget() != nullptr; }))
         return nullptr;
     auto *weights = window->findChild<QListWidget *>(QStringLiteral("lstWeight"));
@@ -123,7 +128,7 @@ void BM_PrintSummaryPress(benchmark::State &state)
         return;
     }
     MessageBoxCatcher catcher;
-    press(); // the first, untimed: it loads the print support
+    press(); // the first, untimed: it meets the scheduler first
     if (!catcher.seen.isEmpty()) {
         state.SkipWithError(("printing failed: " + catcher.seen).toStdString().c_str());
         return;
@@ -143,8 +148,8 @@ void BM_PrintSummaryPress(benchmark::State &state)
 }
 BENCHMARK(BM_PrintSummaryPress)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(3);
 
-// The first press of the process: loads the print support plugin, finds the
-// printer, connects to the scheduler. Run it alone, in a fresh process; the
+// The first press of the process: finds the printer and connects to the
+// scheduler for the first time. Run it alone, in a fresh process; the
 // scheduler is not asked anything before the press, so nothing is warm.
 void BM_PrintSummaryFirstPress(benchmark::State &state)
 {
