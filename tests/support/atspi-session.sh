@@ -6,6 +6,8 @@
 #   atspi_start DIR   session bus, accessibility bus and registry, all in DIR;
 #                     exports DBUS_SESSION_BUS_ADDRESS and a HOME inside DIR
 #   atspi_stop        stops what atspi_start started, by process id; idempotent
+# Under LeakSanitizer it also widens the suppressions for the programs started
+# afterwards (see _atspi_leak_suppressions).
 # Qt 6.4 never registers when AT_SPI_BUS_ADDRESS is set, so it is unset: the
 # program and the reader find the bus through the session bus.
 
@@ -42,6 +44,18 @@ atspi_start() {
         cat "$dir/at-spi-registry.log" >&2
         return 1
     }
+    _atspi_leak_suppressions "$dir"
+}
+
+# Qt's bridge keeps a copy of each key event until the screen reader has
+# answered, and the copies still held when the program ends (a key's release
+# after Alt+X) are never freed. Only programs on this stack get the entry.
+_atspi_leak_suppressions() {
+    case ${LSAN_OPTIONS:-} in *suppressions=*) ;; *) return 0 ;; esac
+    local base=${LSAN_OPTIONS#*suppressions=}
+    base=${base%%:*}
+    { cat "$base"; echo 'leak:QCoreApplicationPrivate::sendThroughApplicationEventFilters'; } >"$1/lsan.supp"
+    export LSAN_OPTIONS="${LSAN_OPTIONS/suppressions=$base/suppressions=$1/lsan.supp}"
 }
 
 _atspi_bus_address() {
