@@ -4,14 +4,18 @@
 # every test. Each installs the Debian packages it needs first, and no more.
 PRESET ?= default
 BUILD_DIR = build/$(PRESET)
+# The core preset builds without Qt and needs only the compiler and GoogleTest.
+DEPS = $(if $(filter core,$(PRESET)),core,all)
+# The Debian release test-fresh makes a root of: bookworm (12) or trixie (13).
+SUITE ?= trixie
 
-.PHONY: deps deps-run configure build run test bench bench-page package lint clean
+.PHONY: deps deps-run configure build run test test-fresh bench bench-page package lint clean
 
 deps-run:
 	@sh cmake/install-deps.sh run
 
 deps:
-	@sh cmake/install-deps.sh all
+	@sh cmake/install-deps.sh $(DEPS)
 
 run: deps-run
 	cmake --preset release
@@ -26,6 +30,11 @@ build: configure
 
 test: build
 	ctest --preset $(PRESET)
+
+# `make test` on a fresh Debian root made for the run and removed after (root only).
+test-fresh:
+	@sh cmake/install-deps.sh fresh
+	bash cmake/test-fresh.sh $(SUITE) test
 
 bench: configure
 	cmake $(BUILD_DIR) -DQUILLMOOR_BUILD_BENCH=ON

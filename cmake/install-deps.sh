@@ -2,28 +2,36 @@
 # SPDX-FileCopyrightText: 2026 Quillmoor
 # SPDX-License-Identifier: MIT
 # Installs the Debian packages that are missing for what is asked:
+#   install-deps.sh core   building and testing the rate core alone (make test PRESET=core)
 #   install-deps.sh run    building and running the program (make run)
-#   install-deps.sh        that and everything the tests, benchmarks and lint use
+#   install-deps.sh all    both, and everything the other tests, benchmarks and lint use
+#   install-deps.sh fresh  making a fresh Debian root to test in (make test-fresh)
 set -eu
 
-run_packages="cmake ninja-build g++ make pkg-config qt6-base-dev qt6-wayland libcups2-dev fonts-liberation"
-test_packages="libgtest-dev libgmock-dev googletest libbenchmark-dev
+build_packages="cmake ninja-build g++ make"
+core_packages="$build_packages libgtest-dev libgmock-dev googletest locales-all"
+run_packages="$build_packages pkg-config qt6-base-dev qt6-wayland libcups2-dev fonts-liberation"
+# cups-daemon and dbus-daemon: the tests start private instances of their own.
+test_packages="libbenchmark-dev
 xvfb xauth xdotool x11-utils imagemagick openbox weston
 cups-daemon cups-client poppler-utils qpdf python3
 dbus-daemon dbus-bin at-spi2-core python3-pyatspi orca
-fonts-dejavu-core fonts-ipafont-gothic fontconfig locales-all
+fonts-dejavu-core fonts-ipafont-gothic fontconfig
 clang-format clang-tidy cppcheck
 desktop-file-utils appstream libxml2-utils librsvg2-bin dpkg-dev file lintian
 strace valgrind"
 
 case ${1:-all} in
+core) packages=$core_packages ;;
 run) packages=$run_packages ;;
-all) packages="$run_packages $test_packages" ;;
-*) echo "usage: install-deps.sh [run|all]" >&2; exit 2 ;;
+all) packages="$core_packages $run_packages $test_packages" ;;
+fresh) packages="debootstrap git" ;;
+*) echo "usage: install-deps.sh [core|run|all|fresh]" >&2; exit 2 ;;
 esac
 
 missing=""
 for p in $packages; do
+    case " $missing " in *" $p "*) continue ;; esac
     status=$(dpkg-query -W -f='${db:Status-Status}' "$p" 2>/dev/null || true)
     [ "$status" = installed ] || missing="$missing $p"
 done
