@@ -9,7 +9,7 @@ DEPS = $(if $(filter core,$(PRESET)),core,all)
 # The Debian release test-fresh makes a root of: bookworm (12) or trixie (13).
 SUITE ?= trixie
 
-.PHONY: deps deps-run configure build run test test-fresh bench bench-page package lint clean
+.PHONY: deps deps-run configure build run test test-fresh ci bench bench-page package lint clean
 
 deps-run:
 	@sh cmake/install-deps.sh run
@@ -35,6 +35,10 @@ test: build
 test-fresh:
 	@sh cmake/install-deps.sh fresh
 	bash cmake/test-fresh.sh $(SUITE) test
+
+# What CI runs on a clean clone.
+ci:
+	bash .ci/run
 
 bench: configure
 	cmake $(BUILD_DIR) -DQUILLMOOR_BUILD_BENCH=ON
