@@ -47,9 +47,10 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (auto *box = qobject_cast<QMessageBox *>(watched); box && event->type() == QEvent::Show)
-            QMetaObject::invokeMethod(
-                box, [this, box] { action_(box); }, Qt::QueuedConnection);
+        if (auto *box = qobject_cast<QMessageBox *>(watched); box && event->type() == QEvent::Show) {
+            const auto act = [this, box] { action_(box); };
+            QMetaObject::invokeMethod(box, act, Qt::QueuedConnection);
+        }
         return false;
     }
 
