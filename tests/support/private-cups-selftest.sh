@@ -130,6 +130,14 @@ kill -0 "$pid" 2>/dev/null || fail "cupsd $pid is not running after cups_start"
 [ -z "${PRINTER+x}${LPDEST+x}" ] || fail "PRINTER/LPDEST still set"
 listeners=$(tcp_listeners_of "$pid")
 [ -z "$listeners" ] || fail "private cupsd listens on TCP: $listeners"
+# The policy lets any client do anything, and as root the scheduler writes
+# FileDevice URIs as root: only the caller's private folder around the socket
+# keeps other local users out.
+if [ "$(id -u)" -eq 0 ] && nobody_uid=$(id -u nobody 2>/dev/null); then
+    other=$(setpriv --reuid="$nobody_uid" --regid="$(id -g nobody)" --clear-groups \
+        env HOME=/nonexistent lpstat -r 2>&1 || true)
+    [ "$other" != "scheduler is running" ] || fail "user nobody reaches the private scheduler"
+fi
 
 cups_add_raw_queue "$queue" || fail "cups_add_raw_queue"
 cups_set_default "$queue" || fail "cups_set_default"

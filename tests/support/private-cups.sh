@@ -136,13 +136,17 @@ cups_start() {
         sysgroup=$(id -gn)
     fi
 
+    # No PeerCred line: cupsd 2.4.2+deb12u10 and later take it, 2.4.10 refuses
+    # it, and both accept any user's peer credentials by default, which is all
+    # "PeerCred on" said. Nothing in the policy below asks for authentication
+    # anyway; other users are kept out by the caller's private folder around
+    # the socket (the self-test checks that).
     cat >"$dir/etc/cups-files.conf" <<EOF
 # Written by tests/support/private-cups.sh; nothing here may point outside $dir
 # except the read-only CUPS programs and data.
 $user_line
 $group_line
 SystemGroup $sysgroup
-PeerCred on
 FileDevice Yes
 FatalErrors config
 SyncOnClose No
@@ -228,6 +232,10 @@ EOF
             wait "$_PCUPS_PID" 2>/dev/null || true
             _pcups_err "cups_start: cupsd exited during start-up"
             _pcups_log_tail
+            # Before its error log is open cupsd reports to syslog only; its
+            # check mode says on stderr which line it refused.
+            LC_ALL=C "$cupsd_bin" -t -c "$dir/etc/cupsd.conf" -s "$dir/etc/cups-files.conf" 2>&1 |
+                grep -v '^cupsdLoadBanners: ' >&2 || true
             _PCUPS_PID="" ;;
         *)
             _pcups_err "cups_start: scheduler did not answer on $sock within 10 s"
