@@ -21,7 +21,9 @@ mkdir -p "$plant" "$work/elsewhere"
 system_lib() { (cd "$work/elsewhere" && ldd "$2") | awk -v lib="$1" '$1 == lib { print $3 }'; }
 real_cups=$(system_lib libcups.so.2 "$module")
 real_widgets=$(system_lib libQt6Widgets.so.6 "$program")
-[ -f "$real_cups" ] && [ -f "$real_widgets" ] || fail "libcups.so.2 or libQt6Widgets.so.6 not found through ldd"
+if [ ! -f "$real_cups" ] || [ ! -f "$real_widgets" ]; then
+    fail "libcups.so.2 or libQt6Widgets.so.6 not found through ldd"
+fi
 
 # The stand-in defines every libcups function the module calls, so that the
 # module loads with it as it would with the real one.
@@ -58,8 +60,10 @@ x_stop_program() {
 
 # The folder on the loader's path on purpose: both planted libraries are seen.
 run env LD_LIBRARY_PATH="$plant" "$program"
-grep -qF "$plant/libQt6Widgets.so.6" "$work/maps" && grep -qF "$plant/libcups.so.2" "$work/maps" && [ -e "$marker" ] ||
+if ! grep -qF "$plant/libQt6Widgets.so.6" "$work/maps" || ! grep -qF "$plant/libcups.so.2" "$work/maps" ||
+    [ ! -e "$marker" ]; then
     fail "with LD_LIBRARY_PATH set to the folder the planted libraries were not loaded, so this test could not see them"
+fi
 rm -f "$marker"
 
 # Started from inside the folder, as `make run` and the tests start it.

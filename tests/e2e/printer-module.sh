@@ -43,6 +43,7 @@ print_ok() {
     x_key alt+p
     id=$(cups_wait_new_job 30 "$before") || fail "$what: Print Summary sent no job"
     job=$(cups_wait_job_file 30 "$id") || fail "$what: job $id did not complete"
+    # shellcheck disable=SC2016 # dollars of the page, not the shell's
     summary_page '$2.00' '<=   3 lb|B|$2.00' >"$work/expected.txt"
     page_text "$job" >"$work/actual.txt" || fail "$what: job $id cannot be read as a PDF"
     diff -u "$work/expected.txt" "$work/actual.txt" >&2 || fail "$what: the printed page differs from the expected one (above)"

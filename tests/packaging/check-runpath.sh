@@ -46,6 +46,7 @@ check_file() {
         while [ -n "$rest" ]; do
             entry=${rest%%:*}
             rest=${rest#*:}
+            # shellcheck disable=SC2016 # $ORIGIN is the loader's, not the shell's
             case $entry in
             '') empty=$((empty + 1)); continue ;;
             '$ORIGIN'*) dir=$origin${entry#'$ORIGIN'} ;;
