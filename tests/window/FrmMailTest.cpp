@@ -1108,7 +1108,7 @@ void FrmMailTest::aMissingPrinterModuleIsReportedAsAPrintFailure_data()
 {
     QTest::addColumn<bool>("withModulePath");
     QTest::addColumn<QString>("cause");
-    QTest::newRow("no module where named") << true << QStringLiteral("Printing support could not be loaded");
+    QTest::newRow("no module where named") << true << QStringLiteral("quillmoor-printer.so is missing.");
     QTest::newRow("no printer given") << false << QStringLiteral("started without a printer");
 }
 
