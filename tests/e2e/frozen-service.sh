@@ -90,12 +90,17 @@ diff -u "$work/expected.txt" "$work/actual.txt" >&2 || fail "the printed page di
 [ "$(messages)" -eq 1 ] || fail "more than one box: $(grep -a '^quillmoor.messages: ' "$log")"
 [ "$(cups_last_job_id)" -eq "$id" ] || fail "a late job arrived: $(cups_last_job_id)"
 
-# Alt+X during a wait ends the program at once.
+# Alt+X during a wait ends the program at once: its window goes before the
+# wait's 5 s are up, and no box tells of the wait. Only the window is timed;
+# ending the process takes what the machine takes (a leak check under ASan).
 cups_freeze
+mark=$(log_mark)
 start=$(wait_now_ms)
 x_key alt+p alt+x
-x_wait_exit 4 || fail "Alt+X did not end the program while Print Summary waited"
+wait_until 4 _x_window_gone "$X_APP_WINDOW" || fail "Alt+X did not close the window while Print Summary waited"
+echo "Alt+X closed the window after $(($(wait_now_ms) - start)) ms"
+x_wait_exit 60 || fail "the program did not end after Alt+X closed its window"
 [ "$X_APP_STATUS" -eq 0 ] || fail "Alt+X: the program ended with status $X_APP_STATUS"
-echo "Alt+X ended the program after $(($(wait_now_ms) - start)) ms"
+! grep -aq '^quillmoor.messages: ' <<<"$(log_since "$mark")" || fail "Alt+X waited for the limit: $(log_since "$mark")"
 cups_thaw
 echo "e2e frozen service: OK"
