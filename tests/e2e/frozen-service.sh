@@ -42,14 +42,20 @@ _unchanged_since_previous() {
 }
 
 # Unmaps and maps the window and waits until it shows what it showed before:
-# only a window whose thread handles events paints itself again.
+# only a window whose thread handles events paints itself again. The wait's
+# own end bounds it: a picture counts only if no box was told of once it was
+# taken, however long the machine took to take it.
 repaints() {
     xdotool windowunmap --sync "$X_APP_WINDOW"
     xdotool windowmap --sync "$X_APP_WINDOW"
-    wait_until 3 _shows_as_before
+    wait_until 20 _shows_as_before_the_box
 }
 
-_shows_as_before() { snapshot "$work/now.png" && [ "$(differs "$work/before.png" "$work/now.png")" = 0 ]; }
+_shows_as_before_the_box() {
+    snapshot "$work/now.png" || { wait_give_up; return 1; }
+    ! told || { echo "the wait ended before the window showed itself again" >&2; wait_give_up; return 1; }
+    [ "$(differs "$work/before.png" "$work/now.png")" = 0 ]
+}
 
 cups_start "$work/cups"
 cups_add_raw_queue quillmoor
@@ -63,9 +69,10 @@ settled_snapshot "$work/before.png" || fail "the window did not settle"
 cups_freeze
 jobs_before=$(cups_last_job_id)
 start=$(wait_now_ms)
-x_key alt+p
+# The first press's handler waits in a nested loop, so the second press,
+# sent right after it, is handled while the first waits.
+x_key alt+p alt+p
 repaints || fail "the window did not repaint while Print Summary waited"
-x_key alt+p # a second press while the first waits
 left=$((start + 10000 - $(wait_now_ms)))
 [ "$left" -gt 0 ] || left=0
 wait_until "$((left / 1000)).$(printf '%03d' $((left % 1000)))" told || fail "no message within 10 s of Print Summary"

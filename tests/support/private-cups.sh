@@ -42,8 +42,9 @@ _pcups_is_number() {
 # CUPS tools translate their output; every match below is against the English text.
 _pcups_c() { LC_ALL=C LANG=C LANGUAGE='' "$@"; }
 
-# True while $1 is a live cupsd (or, just after the fork, setsid/setpriv/env about to exec it);
-# a zombie or a recycled pid does not count.
+# True while $1 is a live cupsd (or, just after the fork, this shell's child, setsid,
+# setpriv or env about to exec it: on a busy machine the forked shell may not have
+# exec'd yet at the first look); a zombie or a pid recycled by another program does not count.
 _pcups_alive() {
     local stat
     kill -0 "$1" 2>/dev/null || return 1
@@ -52,6 +53,8 @@ _pcups_alive() {
     case $stat in
         cupsd") "[ZX]*|setsid") "[ZX]*|setpriv") "[ZX]*|env") "[ZX]*) return 1 ;;
         cupsd") "*|setsid") "*|setpriv") "*|env") "*) return 0 ;;
+        # A shell counts only as this shell's own child: state, then the parent's pid.
+        "bash) "[!ZX]" $$ "*) return 0 ;;
     esac
     return 1
 }
