@@ -26,6 +26,11 @@ void ListBox::clearChoice()
 {
     clearSelection();
     setCurrentIndex(QModelIndex());
+    // With no current item the focus is the list's again; Qt says nothing of it.
+    if (hasFocus()) {
+        QAccessibleEvent focusOnList(this, QAccessible::Focus);
+        QAccessible::updateAccessibility(&focusOnList);
+    }
 }
 
 void ListBox::keyPressEvent(QKeyEvent *event)
