@@ -20,6 +20,7 @@ namespace {
 // Qt's list interfaces are private, so the list is told over in full here:
 // Qt's items say they are focused whenever they are current, in a list
 // without the keyboard focus too, and beside the list itself when it has it.
+// Here the one focused is the one readers were last told of (see ListBox).
 class ListAccessible : public QAccessibleWidget,
                        public QAccessibleTableInterface
 #if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
@@ -53,8 +54,7 @@ public:
     [[nodiscard]] QAccessible::State state() const override
     {
         QAccessible::State state = QAccessibleWidget::state();
-        // The current item holds the focus the list has; with none, the list holds it.
-        if (state.focused && list()->currentIndex().isValid())
+        if (list()->focusOnCurrentRow())
             state.focused = false;
         return state;
     }
@@ -90,8 +90,7 @@ public:
 
     [[nodiscard]] QAccessibleInterface *focusChild() const override
     {
-        const QModelIndex current = list()->currentIndex();
-        return list()->hasFocus() && current.isValid() ? child(current.row()) : nullptr;
+        return list()->focusOnCurrentRow() ? child(list()->currentRow()) : nullptr;
     }
 
     // The table Qt 6.4's bridge chooses by, one column wide.
@@ -235,7 +234,7 @@ public:
         state.selected = list->selectionModel()->isSelected(index_);
         state.disabled = !list->isEnabled();
         state.invisible = !list->viewport()->rect().intersects(list->visualRect(index_));
-        state.focused = list->hasFocus() && list->currentIndex() == QModelIndex(index_);
+        state.focused = list->focusOnCurrentRow() && list->currentIndex() == QModelIndex(index_);
         return state;
     }
 
