@@ -41,13 +41,14 @@ cat "$work/test.out"
 [ "$status" -eq 0 ] || fail "the test program failed (status $status)"
 
 # Each box: a toplevel with the window as its parent and the box's title.
+# libwayland writes an object as xdg_toplevel@12 up to 1.22, xdg_toplevel#12 from 1.23.
 for title in "Missing Data" "Error"; do
-    box=$(grep -aoE "xdg_toplevel@[0-9]+\.set_title\(\"$title\"\)" "$work/protocol.log" | head -n 1) ||
+    box=$(grep -aoE "xdg_toplevel[@#][0-9]+\.set_title\(\"$title\"\)" "$work/protocol.log" | head -n 1) ||
         fail "no toplevel was titled \"$title\""
     id=${box%%.*}
-    grep -aqE "$id\.set_parent\(xdg_toplevel@[0-9]+\)" "$work/protocol.log" ||
+    grep -aqE "$id\.set_parent\(xdg_toplevel[@#][0-9]+\)" "$work/protocol.log" ||
         fail "the \"$title\" box is not tied to the window"
 done
-grep -aq 'xdg_toplevel@[0-9]*\.set_title("Quillmoor Shipping Rates")' "$work/protocol.log" ||
+grep -aqE 'xdg_toplevel[@#][0-9]+\.set_title\("Quillmoor Shipping Rates"\)' "$work/protocol.log" ||
     fail "the window was not titled"
 echo "e2e Wayland session: OK"
