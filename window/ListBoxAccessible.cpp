@@ -147,7 +147,7 @@ public:
 #endif
 
     // Every choice made through this interface or its items comes here.
-    bool choose(int row, QItemSelectionModel::SelectionFlags how)
+    bool choose(int row, QItemSelectionModel::SelectionFlags how) const
     {
         if (row < 0 || row >= list()->count() || blockedByBox(list()))
             return false;
@@ -183,13 +183,14 @@ class ListItemAccessible : public QAccessibleInterface,
                            public QAccessibleActionInterface,
                            public QAccessibleTableCellInterface {
 public:
-    ListItemAccessible(ListBox *list, int row) : list_(list), index_(list->model()->index(row, 0, list->rootIndex()))
-    {
-    }
+    ListItemAccessible(ListBox *list, int row) : list_(list), index_(list->model()->index(row, 0, list->rootIndex())) {}
 
-    [[nodiscard]] bool isValid() const override { return list_ && index_.isValid(); }
+    [[nodiscard]] bool isValid() const override { return !list_.isNull() && index_.isValid(); }
     [[nodiscard]] QObject *object() const override { return nullptr; }
-    [[nodiscard]] QWindow *window() const override { return list_ ? list_->window()->windowHandle() : nullptr; }
+    [[nodiscard]] QWindow *window() const override
+    {
+        return list_.isNull() ? nullptr : list_->window()->windowHandle();
+    }
     [[nodiscard]] QAccessibleInterface *parent() const override
     {
         return QAccessible::queryAccessibleInterface(list_.data());
@@ -253,16 +254,13 @@ public:
     {
         if (name != toggleAction() || !isValid())
             return;
-        if (auto *table = dynamic_cast<ListAccessible *>(parent()))
-            table->choose(index_.row(), isSelected() ? QItemSelectionModel::Deselect
-                                                       : QItemSelectionModel::ClearAndSelect);
+        if (auto *owner = dynamic_cast<ListAccessible *>(parent()))
+            owner->choose(index_.row(),
+                          isSelected() ? QItemSelectionModel::Deselect : QItemSelectionModel::ClearAndSelect);
     }
     [[nodiscard]] QStringList keyBindingsForAction(const QString & /*name*/) const override { return {}; }
 
-    [[nodiscard]] bool isSelected() const override
-    {
-        return isValid() && list_->selectionModel()->isSelected(index_);
-    }
+    [[nodiscard]] bool isSelected() const override { return isValid() && list_->selectionModel()->isSelected(index_); }
     [[nodiscard]] int columnExtent() const override { return 1; }
     [[nodiscard]] int rowExtent() const override { return 1; }
     [[nodiscard]] int columnIndex() const override { return 0; }

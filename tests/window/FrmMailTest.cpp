@@ -1251,7 +1251,9 @@ void FrmMailTest::oneObjectSaysItIsFocusedAtATime()
     QStringList inBox;
     const OnMessageBox answer([&inBox](QMessageBox *box) {
         // The focus moves into the box once its window is active.
-        if (QTest::qWaitFor([box] { return QApplication::focusWidget() && QApplication::focusWidget()->window() == box; }))
+        if (QTest::qWaitFor([box] {
+                return QApplication::focusWidget() != nullptr && QApplication::focusWidget()->window() == box;
+            }))
             inBox = focusedObjects();
         box->accept();
     });
@@ -1279,11 +1281,11 @@ void FrmMailTest::aChoiceThroughTheListsInterfacesWaitsForTheOpenBox()
     QAccessibleInterface *zoneC = zones->child(2);
     const auto chooseZoneC = [zones, zoneC, way] {
         QAccessibleTableInterface *table = zones->tableInterface();
-        QAccessibleActionInterface *actions = zoneC ? zoneC->actionInterface() : nullptr;
+        QAccessibleActionInterface *actions = zoneC != nullptr ? zoneC->actionInterface() : nullptr;
         switch (way) {
-        case AccessibleChoice::TableRow: return table && table->selectRow(2);
+        case AccessibleChoice::TableRow: return table != nullptr && table->selectRow(2);
         case AccessibleChoice::ItemToggle:
-            if (actions)
+            if (actions != nullptr)
                 actions->doAction(QAccessibleActionInterface::toggleAction());
             return actions != nullptr;
         case AccessibleChoice::Selection:
