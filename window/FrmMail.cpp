@@ -13,6 +13,7 @@
 #include "report/SummaryReport.h"
 #include "shipping/RateCommands.h"
 #include "window/FontCoverage.h"
+#include "window/FontFit.h"
 #include "window/PageFont.h"
 #include "window/TwipsLayout.h"
 
@@ -22,14 +23,16 @@
 #include <QLabel>
 #include <QScopedValueRollback>
 
+#include <algorithm>
+
 namespace quillmoor {
 
 namespace {
 
+// The sizes are the largest used: with Liberation Sans, which has Arial's
+// metrics, "Print Summary" fits its button and four zones their list at 8 pt.
 QFont windowFont()
 {
-    // Small enough that "Print Summary" fits its button and four zones fit
-    // their list; Liberation Sans has Arial's metrics.
     QFont font(QStringLiteral("Liberation Sans"), 8);
     font.setStyleHint(QFont::SansSerif);
     return font;
@@ -37,12 +40,12 @@ QFont windowFont()
 
 QFont weightListFont()
 {
-    // Fontconfig maps "Courier New" to a metric-compatible face; the hints
-    // keep it fixed-pitch where no such face is installed.
+    // Fontconfig maps "Courier New" to a metric-compatible face where one is
+    // installed; the weights' columns need some fixed-pitch face.
     QFont font(QStringLiteral("Courier New"), 9);
     font.setStyleHint(QFont::TypeWriter);
     font.setFixedPitch(true);
-    return font;
+    return inFixedPitch(font);
 }
 
 template <typename Control>
@@ -71,6 +74,8 @@ FrmMail::FrmMail(PrintTargetFactory makePrinter, QWidget *parent)
     installAccessibleFactory();
     createControls();
     placeControls();
+    fitFonts();
+    chooseCurrencyNaming();
     createConnections();
     load();
 }
@@ -81,12 +86,10 @@ void FrmMail::createControls()
 {
     setObjectName(QStringLiteral("frmMail"));
     setWindowTitle(QStringLiteral("Quillmoor Shipping Rates"));
-    setFont(windowFont());
 
     Frame1 = named(new QGroupBox(QStringLiteral("Select Weight and Zone"), this), "Frame1");
     Label1 = named(new QLabel(QStringLiteral("Weight"), Frame1), "Label1");
     lstWeight = named(new ListBox(Frame1), "lstWeight");
-    lstWeight->setFont(weightListFont());
     addItems(lstWeight, kWeightClassTexts);
     lstWeight->setAccessibleName(Label1->text());
     Label1->setBuddy(lstWeight);
@@ -111,7 +114,6 @@ void FrmMail::createControls()
     cmdExit = named(new CommandButton(QStringLiteral("E&xit"), this), "cmdExit");
 
     view_ = std::make_unique<WidgetView>(this, lstWeight, lstZone, lblShipping, Label3->text());
-    chooseCurrencyNaming();
 }
 
 void FrmMail::chooseCurrencyNaming()
@@ -133,6 +135,22 @@ void FrmMail::placeControls()
         findChild<QWidget *>(name)->setGeometry(twipsToPixels(placement.twips, dpiX, dpiY));
     }
     setFixedSize(twipsToPixels(kClientTwips.width(), dpiX), twipsToPixels(kClientTwips.height(), dpiY));
+}
+
+void FrmMail::fitFonts()
+{
+    // Other font sets measure larger than Liberation: the controls keep their
+    // places and the texts shrink until each shows whole.
+    const auto everyCaption = [this] {
+        const auto controls = findChildren<QWidget *>();
+        return std::all_of(controls.begin(), controls.end(), [this](const QWidget *control) {
+            return control == lstWeight || showsItsTextWhole(control);
+        });
+    };
+    applyLargestFitting(windowFont(), [this](const QFont &font) { setFont(font); }, everyCaption);
+    applyLargestFitting(
+        weightListFont(), [this](const QFont &font) { lstWeight->setFont(font); },
+        [this] { return showsItsTextWhole(lstWeight); });
 }
 
 void FrmMail::createConnections()

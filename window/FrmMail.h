@@ -49,6 +49,7 @@ private:
     [[nodiscard]] QPushButton *buttonForKey(const QKeyEvent *event) const;
     void createControls();
     void placeControls();
+    void fitFonts();
     void createConnections();
     void chooseCurrencyNaming();
     void load();

@@ -12,6 +12,7 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QEventLoop>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -153,6 +154,7 @@ private slots:
     void controlsHaveTheirNamesKindsParentsAndTexts_data();
     void controlsHaveTheirNamesKindsParentsAndTexts();
     void theChargeIsBoxedAndTheWeightsAreInAFixedPitchFont();
+    void theFontsAreAsLargeAsTheyWereWhereTheyFit();
     void geometryFollowsTheTwipsTableAtTheScreenResolution_data();
     void geometryFollowsTheTwipsTableAtTheScreenResolution();
     void theWindowIsSizedByTheTwipsTable();
@@ -327,8 +329,26 @@ void FrmMailTest::theChargeIsBoxedAndTheWeightsAreInAFixedPitchFont()
     QCOMPARE(display->frameShadow(), QFrame::Plain);
     QCOMPARE(display->lineWidth(), 1);
     QCOMPARE(display->alignment(), Qt::AlignCenter);
-    QVERIFY(QFontInfo(list("lstWeight")->font()).fixedPitch());
-    QCOMPARE(QFontInfo(list("lstWeight")->font()).pointSize(), 9);
+    // A font set may have no fixed-pitch face at all (Noto without its Mono).
+    const QStringList families = QFontDatabase::families();
+    const bool anyFixed = std::any_of(families.begin(), families.end(),
+                                      [](const QString &family) { return QFontInfo(QFont(family)).fixedPitch(); });
+    QCOMPARE(QFontInfo(list("lstWeight")->font()).fixedPitch(), anyFixed);
+}
+
+// Run under a font set of its own; with Liberation the sizes asked for fit.
+void FrmMailTest::theFontsAreAsLargeAsTheyWereWhereTheyFit()
+{
+    const QString expected = qEnvironmentVariable("QUILLMOOR_EXPECTED_FONTS");
+    if (expected.isEmpty())
+        QSKIP("needs a font set and QUILLMOOR_EXPECTED_FONTS: ctest runs it as window.fontFit.*");
+    const auto shown = [](const QWidget *widget) {
+        const QFontInfo info(widget->font());
+        return QStringLiteral("%1 %2").arg(info.family()).arg(widget->font().pointSizeF());
+    };
+    QCOMPARE(shown(window_.get()) + QStringLiteral(", ") + shown(list("lstWeight")), expected);
+    for (const char *name : {"Frame1", "Label3", "lblShipping", "cmdPrint", "lstZone"})
+        QCOMPARE(control<QWidget>(name)->font(), window_->font());
 }
 
 void FrmMailTest::geometryFollowsTheTwipsTableAtTheScreenResolution_data()
@@ -382,7 +402,8 @@ void FrmMailTest::everyCaptionAndListItemIsShownWhole()
         QStyleOptionButton option;
         option.initFrom(b);
         const QRect room = b->style()->subElementRect(QStyle::SE_PushButtonContents, &option, b);
-        const int needed = b->fontMetrics().horizontalAdvance(QString(b->text()).remove(QLatin1Char('&')));
+        // Some room on each side, or the caption reads as cut by the frame.
+        const int needed = b->fontMetrics().horizontalAdvance(QString(b->text()).remove(QLatin1Char('&'))) + 4;
         QVERIFY2(needed <= room.width(),
                  qPrintable(QStringLiteral("needs %1 px, has %2").arg(needed).arg(room.width())));
         QVERIFY(b->fontMetrics().height() <= room.height());
