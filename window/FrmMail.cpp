@@ -5,6 +5,7 @@
 
 #include "window/AccessibleFactory.h"
 #include "window/CommandButton.h"
+#include "window/Frame.h"
 #include "window/ListBox.h"
 #include "window/QtText.h"
 #include "window/WidgetView.h"
@@ -18,7 +19,6 @@
 #include "window/TwipsLayout.h"
 
 #include <QApplication>
-#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QScopedValueRollback>
@@ -64,8 +64,6 @@ void addItems(QListWidget *list, const Range &texts)
 
 } // namespace
 
-void useWindowStyle() { QApplication::setStyle(QStringLiteral("Fusion")); }
-
 FrmMail::FrmMail(PrintTargetFactory makePrinter, QWidget *parent)
     : QWidget(parent), makePrinter_(std::move(makePrinter))
 {
@@ -87,7 +85,7 @@ void FrmMail::createControls()
     setObjectName(QStringLiteral("frmMail"));
     setWindowTitle(QStringLiteral("Quillmoor Shipping Rates"));
 
-    Frame1 = named(new QGroupBox(QStringLiteral("Select Weight and Zone"), this), "Frame1");
+    Frame1 = named(new Frame(QStringLiteral("Select Weight and Zone"), this), "Frame1");
     Label1 = named(new QLabel(QStringLiteral("Weight"), Frame1), "Label1");
     lstWeight = named(new ListBox(Frame1), "lstWeight");
     addItems(lstWeight, kWeightClassTexts);

@@ -21,6 +21,7 @@
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyleFactory>
 #include <QStyleOptionButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -121,6 +122,39 @@ protected:
     }
 };
 
+// What of a control's text its font and size cut off, or nothing.
+QString whatIsCut(const QWidget *widget)
+{
+    if (const auto *b = qobject_cast<const QPushButton *>(widget)) {
+        QStyleOptionButton option;
+        option.initFrom(b);
+        const QRect room = b->style()->subElementRect(QStyle::SE_PushButtonContents, &option, b);
+        // Some room on each side, or the caption reads as cut by the frame.
+        const int needed = b->fontMetrics().horizontalAdvance(QString(b->text()).remove(QLatin1Char('&'))) + 4;
+        if (needed > room.width())
+            return QStringLiteral("the caption needs %1 px, has %2").arg(needed).arg(room.width());
+        if (b->fontMetrics().height() > room.height())
+            return QStringLiteral("the caption is higher than its button");
+    } else if (const auto *l = qobject_cast<const QLabel *>(widget)) {
+        if (l->fontMetrics().horizontalAdvance(l->text()) > l->contentsRect().width() ||
+            l->fontMetrics().height() > l->contentsRect().height())
+            return QStringLiteral("the caption is larger than its label");
+    } else if (const auto *frame = qobject_cast<const QGroupBox *>(widget)) {
+        if (frame->fontMetrics().horizontalAdvance(frame->title()) >= frame->width() - 16)
+            return QStringLiteral("the title is wider than its frame");
+    } else if (const auto *items = qobject_cast<const QListWidget *>(widget)) {
+        if (items->verticalScrollBar()->isVisible() || items->horizontalScrollBar()->isVisible())
+            return QStringLiteral("a scroll bar shows");
+        const QRect viewport = items->viewport()->rect();
+        for (int i = 0; i < items->count(); ++i) {
+            const QRect item = items->visualItemRect(items->item(i));
+            if (!viewport.contains(item) || items->fontMetrics().horizontalAdvance(items->item(i)->text()) > item.width())
+                return QStringLiteral("item %1 lies outside the list").arg(i);
+        }
+    }
+    return {};
+}
+
 // Qt sends accessibility updates only while a platform bridge is active;
 // tests/support/with-atspi.sh gives it one.
 bool accessibilityBridgeActive()
@@ -160,6 +194,11 @@ private slots:
     void theWindowIsSizedByTheTwipsTable();
     void everyCaptionAndListItemIsShownWhole_data();
     void everyCaptionAndListItemIsShownWhole();
+    void everyInstalledStyleShowsTheWindowWhole_data();
+    void everyInstalledStyleShowsTheWindowWhole();
+    void theStyleIsTheUsersOrFusion();
+    void aStyleOnTheCommandLineIsTheUsersChoice_data();
+    void aStyleOnTheCommandLineIsTheUsersChoice();
     void aLookupByMouseShowsTheChargeAndRecordsIt();
     void aMissingChoiceShowsTheWarningBox();
     void enterAtStartUpPressesFindRate();
@@ -397,32 +436,64 @@ void FrmMailTest::everyCaptionAndListItemIsShownWhole_data()
 void FrmMailTest::everyCaptionAndListItemIsShownWhole()
 {
     QFETCH(QByteArray, name);
-    auto *widget = control<QWidget>(name.constData());
-    if (auto *b = qobject_cast<QPushButton *>(widget)) {
-        QStyleOptionButton option;
-        option.initFrom(b);
-        const QRect room = b->style()->subElementRect(QStyle::SE_PushButtonContents, &option, b);
-        // Some room on each side, or the caption reads as cut by the frame.
-        const int needed = b->fontMetrics().horizontalAdvance(QString(b->text()).remove(QLatin1Char('&'))) + 4;
-        QVERIFY2(needed <= room.width(),
-                 qPrintable(QStringLiteral("needs %1 px, has %2").arg(needed).arg(room.width())));
-        QVERIFY(b->fontMetrics().height() <= room.height());
-    } else if (auto *l = qobject_cast<QLabel *>(widget)) {
-        QVERIFY(l->fontMetrics().horizontalAdvance(l->text()) <= l->contentsRect().width());
-        QVERIFY(l->fontMetrics().height() <= l->contentsRect().height());
-    } else if (auto *frame = qobject_cast<QGroupBox *>(widget)) {
-        QVERIFY(frame->fontMetrics().horizontalAdvance(frame->title()) < frame->width() - 16);
-    } else {
-        QListWidget *items = list(name.constData());
-        QVERIFY(!items->verticalScrollBar()->isVisible() && !items->horizontalScrollBar()->isVisible());
-        const QRect viewport = items->viewport()->rect();
-        for (int i = 0; i < items->count(); ++i) {
-            const QRect item = items->visualItemRect(items->item(i));
-            QVERIFY2(viewport.contains(item), qPrintable(QStringLiteral("item %1").arg(i)));
-            QVERIFY2(items->fontMetrics().horizontalAdvance(items->item(i)->text()) <= item.width(),
-                     qPrintable(QStringLiteral("item %1").arg(i)));
-        }
+    const QString cut = whatIsCut(control<QWidget>(name.constData()));
+    QVERIFY2(cut.isEmpty(), qPrintable(cut));
+}
+
+void FrmMailTest::everyInstalledStyleShowsTheWindowWhole_data()
+{
+    QTest::addColumn<QString>("style");
+    for (const QString &style : QStyleFactory::keys())
+        QTest::newRow(qPrintable(style)) << style;
+}
+
+void FrmMailTest::everyInstalledStyleShowsTheWindowWhole()
+{
+    QFETCH(QString, style);
+    const QString before = QApplication::style()->name();
+    const auto restore = qScopeGuard([&before] { QApplication::setStyle(before); });
+    QApplication::setStyle(style);
+    window_ = std::make_unique<FrmMail>(printer_.factory());
+    showWindow();
+    QCOMPARE(window_->size(), QSize(369, 232));
+    for (const char *name :
+         {"cmdRate", "cmdClear", "cmdPrint", "cmdExit", "Label1", "Label2", "Label3", "Frame1", "lstWeight", "lstZone"}) {
+        const QString cut = whatIsCut(control<QWidget>(name));
+        QVERIFY2(cut.isEmpty(), qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(name), cut)));
     }
+}
+
+void FrmMailTest::theStyleIsTheUsersOrFusion()
+{
+    // QT_STYLE_OVERRIDE or a platform theme with a style of its own, where ctest sets one.
+    const QString expected = qEnvironmentVariable("QUILLMOOR_EXPECTED_STYLE", QStringLiteral("fusion"));
+    QCOMPARE(QApplication::style()->name().toLower(), expected.toLower());
+}
+
+void FrmMailTest::aStyleOnTheCommandLineIsTheUsersChoice_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("named");
+    QTest::newRow("none") << QStringList{} << false;
+    QTest::newRow("-style NAME") << QStringList{"-style", "windows"} << true;
+    QTest::newRow("-style=NAME") << QStringList{"-style=windows"} << true;
+    QTest::newRow("--style NAME") << QStringList{"--style", "fusion"} << true;
+    QTest::newRow("--style=NAME") << QStringList{"--style=fusion"} << true;
+    QTest::newRow("a style sheet is no style") << QStringList{"-stylesheet", "x.qss"} << false;
+    QTest::newRow("other options") << QStringList{"-platform", "xcb", "-reverse"} << false;
+}
+
+void FrmMailTest::aStyleOnTheCommandLineIsTheUsersChoice()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, named);
+    std::vector<QByteArray> texts{"quillmoor-shipping-rates"};
+    for (const QString &argument : arguments)
+        texts.push_back(argument.toUtf8());
+    std::vector<const char *> argv;
+    for (const QByteArray &text : texts)
+        argv.push_back(text.constData());
+    QCOMPARE(namesStyle(static_cast<int>(argv.size()), argv.data()), named);
 }
 
 void FrmMailTest::aLookupByMouseShowsTheChargeAndRecordsIt()
