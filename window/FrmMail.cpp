@@ -19,6 +19,7 @@
 #include "window/TwipsLayout.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QScopedValueRollback>
@@ -46,6 +47,13 @@ QFont weightListFont()
     font.setStyleHint(QFont::TypeWriter);
     font.setFixedPitch(true);
     return inFixedPitch(font);
+}
+
+QIcon programIcon()
+{
+    // The installed one, as the desktop's icon theme draws it; X11 window
+    // managers take the window's own, not the desktop entry's.
+    return QIcon::fromTheme(QStringLiteral(QUILLMOOR_APP_ID), QIcon(QStringLiteral(":/quillmoor/icon-48.png")));
 }
 
 template <typename Control>
@@ -84,6 +92,10 @@ void FrmMail::createControls()
 {
     setObjectName(QStringLiteral("frmMail"));
     setWindowTitle(QStringLiteral("Quillmoor Shipping Rates"));
+    setWindowIcon(programIcon());
+    // Its size is fixed: no maximize control.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
 
     Frame1 = named(new Frame(QStringLiteral("Select Weight and Zone"), this), "Frame1");
     Label1 = named(new QLabel(QStringLiteral("Weight"), Frame1), "Label1");
