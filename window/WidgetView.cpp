@@ -11,6 +11,9 @@
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QMessageBox>
+#include <QScreen>
+
+#include <algorithm>
 
 namespace quillmoor {
 
@@ -68,6 +71,20 @@ void WidgetView::announceCharge()
 #endif
 }
 
+void WidgetView::placeBelowCharge(QWidget *box) const
+{
+    // Qt centres a box on its window, over the charge the box tells about.
+    constexpr int gap = 8;
+    box->adjustSize();
+    const QPoint below = charge_->mapToGlobal(QPoint(0, charge_->height() + gap));
+    QPoint at(window_->frameGeometry().center().x() - box->width() / 2, below.y());
+    if (const QScreen *screen = window_->screen()) {
+        const QRect room = screen->availableGeometry();
+        at.rx() = std::clamp(at.x(), room.left(), std::max(room.left(), room.right() + 1 - box->width()));
+    }
+    box->move(at);
+}
+
 void WidgetView::showMessage(std::string_view prompt, std::string_view title, MessageStyle style)
 {
     QMessageBox box(window_);
@@ -81,6 +98,8 @@ void WidgetView::showMessage(std::string_view prompt, std::string_view title, Me
     box.setWindowTitle(toQString(title));
     box.setText(toQString(prompt));
     box.setStandardButtons(QMessageBox::Ok);
+    if (!charge_->text().isEmpty())
+        placeBelowCharge(&box);
     qCInfo(lcMessages).noquote() << box.windowTitle() << "|" << box.text();
     box.exec();
 }

@@ -35,6 +35,7 @@ public:
 
 private:
     void announceCharge();
+    void placeBelowCharge(QWidget *box) const;
 
     QWidget *window_;
     ListBox *weights_;

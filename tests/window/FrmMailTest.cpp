@@ -967,6 +967,15 @@ void FrmMailTest::aFullLogStillShowsTheChargeAndSaysItWasNotRecorded()
     QCOMPARE(answerer.accessible[0].name, QStringLiteral("Log Full"));
     QCOMPARE(answerer.accessible[0].iconName, QStringLiteral("Warning"));
     QCOMPARE(charge(), QStringLiteral("$7.25"));
+    // The charge it tells about stays in sight.
+    const auto *display = control<QLabel>("lblShipping");
+    const QRect shown(display->mapToGlobal(QPoint(0, 0)), display->size());
+    QVERIFY2(!answerer.seen[0].frame.intersects(shown),
+             qPrintable(QStringLiteral("the box at %1,%2 %3x%4 covers the charge")
+                            .arg(answerer.seen[0].frame.x())
+                            .arg(answerer.seen[0].frame.y())
+                            .arg(answerer.seen[0].frame.width())
+                            .arg(answerer.seen[0].frame.height())));
     QCOMPARE(window_->shipmentLog().count(), 21);
     QCOMPARE(window_->shipmentLog().total().tenThousandths(), 21 * 10'000);
 }
