@@ -28,6 +28,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <tuple>
@@ -155,6 +156,58 @@ QString whatIsCut(const QWidget *widget)
     return {};
 }
 
+// The contrast of two colours as WCAG defines it, from 1 to 21.
+double contrast(QColor a, QColor b)
+{
+    const auto luminance = [](const QColor &c) {
+        const auto linear = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// Palettes users set: Qt's own, a dark one and a high-contrast one, as qt6ct offers them.
+QPalette testPalette(const QString &name)
+{
+    QPalette palette = QApplication::style()->standardPalette();
+    const auto set = [&palette](QColor window, QColor text, QColor base, QColor highlight, QColor highlighted) {
+        palette = QPalette(window);
+        for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+            palette.setColor(role, text);
+        palette.setColor(QPalette::Base, base);
+        palette.setColor(QPalette::Highlight, highlight);
+        palette.setColor(QPalette::HighlightedText, highlighted);
+    };
+    if (name == QLatin1String("dark"))
+        set(QColor(0x35, 0x35, 0x35), Qt::white, QColor(0x2a, 0x2a, 0x2a), QColor(0x2a, 0x82, 0xda), Qt::white);
+    else if (name == QLatin1String("high contrast"))
+        set(Qt::black, Qt::white, Qt::black, Qt::yellow, Qt::black);
+    return palette;
+}
+
+// The pixels of a band `width` wide just inside `rect`.
+std::vector<QPoint> band(const QRect &rect, int width)
+{
+    std::vector<QPoint> points;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            if (!rect.adjusted(width, width, -width, -width).contains(x, y))
+                points.emplace_back(x, y);
+    return points;
+}
+
+// The share of `points` whose colour in `a` stands out from the one in `b` by `ratio`.
+double shareChanged(const QImage &a, const QImage &b, const std::vector<QPoint> &points, double ratio,
+                    QPoint offset = {})
+{
+    const auto changed = std::count_if(points.begin(), points.end(), [&](const QPoint &p) {
+        return contrast(a.pixelColor(p), b.pixelColor(p + offset)) >= ratio;
+    });
+    return static_cast<double>(changed) / static_cast<double>(points.size());
+}
+
 // Qt sends accessibility updates only while a platform bridge is active;
 // tests/support/with-atspi.sh gives it one.
 bool accessibilityBridgeActive()
@@ -210,6 +263,8 @@ private slots:
     void accessKeysPressTheirButtons();
     void exitEndsTheProgram();
     void closingTheWindowEndsTheProgram();
+    void theFocusShowsAtEveryStepInEveryPalette_data();
+    void theFocusShowsAtEveryStepInEveryPalette();
     void tabFollowsTheSetOrder_data();
     void tabFollowsTheSetOrder();
     void listsWorkFromTheKeyboardAlone();
@@ -688,6 +743,92 @@ void FrmMailTest::closingTheWindowEndsTheProgram()
 {
     QCOMPARE(runUntilTheProgramEnds([this] { window_->close(); }), 0);
     QVERIFY(!window_->isVisible());
+}
+
+void FrmMailTest::theFocusShowsAtEveryStepInEveryPalette_data()
+{
+    QTest::addColumn<QString>("palette");
+    for (const char *name : {"default", "dark", "high contrast"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+void FrmMailTest::theFocusShowsAtEveryStepInEveryPalette()
+{
+    QFETCH(QString, palette);
+    const QPalette before = QApplication::palette();
+    const auto restore = qScopeGuard([&before] { QApplication::setPalette(before); });
+    QApplication::setPalette(testPalette(palette));
+    window_ = std::make_unique<FrmMail>(printer_.factory());
+    showWindow();
+    choose(1, 2);
+    const auto inWindow = [this](const QWidget *w) { return QRect(w->mapTo(window_.get(), QPoint(0, 0)), w->size()); };
+    const auto shot = [this](QWidget *focus) {
+        focus->setFocus(Qt::TabFocusReason);
+        [&] { QTRY_COMPARE(QApplication::focusWidget(), focus); }();
+        return window_->grab().toImage();
+    };
+    // Each step's picture against one with the focus elsewhere: a ring two
+    // pixels wide at the control's edge must stand out by 3:1.
+    const auto seen = [&](const char *name, const QImage &focused, const QImage &elsewhere) {
+        const double share = shareChanged(focused, elsewhere, band(inWindow(control<QWidget>(name)), 2), 3.0);
+        return share >= 0.9 ? QString() : QStringLiteral("%1: %2 of the ring changes").arg(QLatin1String(name)).arg(share);
+    };
+    const char *order[] = {"cmdRate", "cmdClear", "cmdExit", "cmdPrint", "lstWeight", "lstZone"};
+    std::vector<QImage> steps;
+    for (const char *name : order)
+        steps.push_back(shot(control<QWidget>(name)));
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        const QString missing = seen(order[i], steps[i], steps[(i + 1) % steps.size()]);
+        QVERIFY2(missing.isEmpty(), qPrintable(missing));
+    }
+
+    // The two choices: the focused list's in full, the other's muted.
+    const auto fill = [&](const QImage &image, const char *name) {
+        QListWidget *l = list(name);
+        const QRect item = l->visualItemRect(l->selectedItems().first());
+        return image.pixelColor(l->viewport()->mapTo(window_.get(), QPoint(item.right() - 1, item.top() + 1)));
+    };
+    for (auto [focused, other] : {std::pair{4, "lstZone"}, {5, "lstWeight"}}) {
+        const char *name = order[focused];
+        QVERIFY2(contrast(fill(steps[std::size_t(focused)], name), fill(steps[std::size_t(focused)], other)) >= 1.5,
+                 name);
+    }
+
+    // The lists' outlines show against the frame they sit in, 3:1, all round.
+    for (const char *name : {"lstWeight", "lstZone"}) {
+        const QRect edge = inWindow(control<QWidget>(name));
+        const auto outside = [&edge](QPoint p) {
+            p.rx() += p.x() == edge.left() ? -1 : p.x() == edge.right() ? 1 : 0;
+            p.ry() += p.y() == edge.top() ? -1 : p.y() == edge.bottom() ? 1 : 0;
+            return p;
+        };
+        const auto outline = band(edge, 1);
+        const auto shown = std::count_if(outline.begin(), outline.end(), [&](const QPoint &p) {
+            return contrast(steps[0].pixelColor(p), steps[0].pixelColor(outside(p))) >= 3.0;
+        });
+        QVERIFY2(double(shown) >= 0.9 * double(outline.size()),
+                 qPrintable(QStringLiteral("%1: %2 of %3 outline pixels show").arg(QLatin1String(name)).arg(shown).arg(outline.size())));
+    }
+
+    // Clear removes the current item, and a closed box hands the focus back:
+    // with nothing chosen, the list still shows that it has the focus.
+    QTest::keyClick(list("lstZone"), Qt::Key_Escape);
+    QVERIFY(list("lstZone")->selectedItems().isEmpty());
+    const QImage cleared = window_->grab().toImage();
+    {
+        MessageBoxAnswerer answerer;
+        QTest::keyClick(list("lstZone"), Qt::Key_Return);
+        QCOMPARE(answerer.seen.size(), 1u);
+    }
+    // As a window manager does once the box has gone; the window keeps its focus child.
+    window_->activateWindow();
+    QTRY_COMPARE(QApplication::focusWidget(), list("lstZone"));
+    const QImage afterBox = window_->grab().toImage();
+    const QImage unfocused = shot(button("cmdRate"));
+    for (const auto &[what, image] : {std::pair{"after Clear", cleared}, {"after a box", afterBox}}) {
+        const QString missing = seen("lstZone", image, unfocused);
+        QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("%1 %2").arg(QLatin1String(what), missing)));
+    }
 }
 
 void FrmMailTest::tabFollowsTheSetOrder_data()
