@@ -3,6 +3,7 @@
 
 #include "window/AccessibleFactory.h"
 
+#include "window/ChargeDisplay.h"
 #include "window/FrmMail.h"
 
 #include <QAccessible>
@@ -33,6 +34,20 @@ public:
     }
 };
 
+// Qt names a label without a name of its own after the caption whose buddy
+// it is: empty, the display would be read "Charge Charge".
+class ChargeDisplayAccessible : public QAccessibleWidget {
+public:
+    explicit ChargeDisplayAccessible(ChargeDisplay *display) : QAccessibleWidget(display, QAccessible::StaticText) {}
+
+    [[nodiscard]] QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Name)
+            return static_cast<const ChargeDisplay *>(widget())->text();
+        return QAccessibleWidget::text(kind);
+    }
+};
+
 QAccessibleInterface *windowAccessible(const QString & /*key*/, QObject *object)
 {
     // Qt gives a plain top-level widget the role of a filler; readers look for a frame.
@@ -40,6 +55,8 @@ QAccessibleInterface *windowAccessible(const QString & /*key*/, QObject *object)
         return new QAccessibleWidget(window, QAccessible::Window);
     if (auto *box = qobject_cast<QMessageBox *>(object))
         return new MessageBoxAccessible(box);
+    if (auto *display = qobject_cast<ChargeDisplay *>(object))
+        return new ChargeDisplayAccessible(display);
     return nullptr;
 }
 

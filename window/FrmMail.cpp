@@ -4,6 +4,7 @@
 #include "window/FrmMail.h"
 
 #include "window/AccessibleFactory.h"
+#include "window/ChargeDisplay.h"
 #include "window/CommandButton.h"
 #include "window/Frame.h"
 #include "window/ListBox.h"
@@ -110,11 +111,10 @@ void FrmMail::createControls()
     Label2->setBuddy(lstZone);
 
     Label3 = named(new QLabel(QStringLiteral("Charge"), this), "Label3");
-    lblShipping = named(new QLabel(this), "lblShipping");
+    lblShipping = named(new ChargeDisplay(this), "lblShipping");
     lblShipping->setFrameStyle(QFrame::Box | QFrame::Plain);
     lblShipping->setLineWidth(1);
     lblShipping->setAlignment(Qt::AlignCenter);
-    lblShipping->setAccessibleName(Label3->text());
     Label3->setBuddy(lblShipping);
 
     cmdRate = named(new CommandButton(QStringLiteral("&FindRate"), this), "cmdRate");

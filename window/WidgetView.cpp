@@ -44,10 +44,11 @@ void WidgetView::clearZoneSelection() { zones_->clearChoice(); }
 void WidgetView::setCharge(std::string_view text)
 {
     const QString charge = toQString(text);
+    // Readers know the display by its text (ChargeDisplay): Qt tells them
+    // the name changed.
     charge_->setText(charge);
-    // Readers read a label by its name alone; Qt tells them the name changed.
-    charge_->setAccessibleName(charge.isEmpty() ? chargeCaption_ : charge);
-    announceCharge();
+    // Only Clear empties it, and withdraws the choice with it.
+    announceCharge(charge.isEmpty() ? chargeCaption_ + QStringLiteral(" and choice cleared") : charge);
 }
 
 WidgetView::~WidgetView()
@@ -56,10 +57,10 @@ WidgetView::~WidgetView()
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(notification_));
 }
 
-void WidgetView::announceCharge()
+void WidgetView::announceCharge(const QString &spoken)
 {
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-    QAccessibleAnnouncementEvent announcement(charge_, charge_->accessibleName());
+    QAccessibleAnnouncementEvent announcement(charge_, spoken);
     QAccessible::updateAccessibility(&announcement);
 #else
     if (!notification_) {
@@ -67,7 +68,7 @@ void WidgetView::announceCharge()
         notification_ = new ChargeNotification(window_);
         QAccessible::registerAccessibleInterface(notification_);
     }
-    notification_->show(charge_->accessibleName());
+    notification_->show(spoken);
 #endif
 }
 

@@ -84,7 +84,7 @@ expect_speech "<=   1 lb selected." shift+Tab
 mark=$(lines)
 expect_speech "<=   1 lb selected." KP_Enter
 expect_speech "notification \$1.00." Return
-expect_speech "notification Charge." Escape
+expect_speech "notification Charge and choice cleared." Escape
 [ "$(said_since "$mark" "notification \$1.00")" -eq 1 ] || fail "keypad Enter reached the program: two lookups"
 
 x_key alt+x

@@ -1133,7 +1133,8 @@ void FrmMailTest::aScreenReaderFindsEveryControlByName_data()
     };
     row("lstWeight", QAccessible::List, "Weight", "nothing selected");
     row("lstZone", QAccessible::List, "Zone", "nothing selected");
-    row("lblShipping", QAccessible::StaticText, "Charge", "");
+    // Empty, the display leaves its name to its caption.
+    row("lblShipping", QAccessible::StaticText, "", "");
     row("cmdRate", QAccessible::Button, "FindRate", "");
     row("cmdClear", QAccessible::Button, "Clear", "");
     row("cmdPrint", QAccessible::Button, "Print Summary", "");
@@ -1172,7 +1173,7 @@ void FrmMailTest::aScreenReaderReadsTheWindowTheItemsAndTheChoices()
     QTest::keyClick(window_.get(), Qt::Key_Return);
     QCOMPARE(accessible("lblShipping")->text(QAccessible::Name), QStringLiteral("$2.00"));
     QTest::keyClick(window_.get(), Qt::Key_Escape);
-    QCOMPARE(accessible("lblShipping")->text(QAccessible::Name), QStringLiteral("Charge"));
+    QCOMPARE(accessible("lblShipping")->text(QAccessible::Name), QString());
     QCOMPARE(weights->text(QAccessible::Description), QStringLiteral("nothing selected"));
     // A withdrawn choice is no longer described as selected.
     clickItem("lstZone", 3);
@@ -1222,15 +1223,20 @@ void FrmMailTest::captionsLabelTheirControlsAndNoOtherNamesRepeat()
         }
         return QString();
     };
+    // Flat review reads the caption and then the display: "Charge" once, empty or cleared.
     auto named = names();
     QCOMPARE(repeatedName(named), QString());
-    QCOMPARE(named.count(QStringLiteral("Charge")), 2);
+    QCOMPARE(named.values(QStringLiteral("Charge")), QList<QObject *>{control<QObject>("Label3")});
     choose(4, 0);
     QTest::mouseClick(button("cmdRate"), Qt::LeftButton);
     named = names();
     QCOMPARE(repeatedName(named), QString());
     QCOMPARE(named.count(QStringLiteral("Charge")), 1);
     QCOMPARE(named.value(QStringLiteral("$2.52")), control<QObject>("lblShipping"));
+    QTest::keyClick(window_.get(), Qt::Key_Escape);
+    named = names();
+    QCOMPARE(named.values(QStringLiteral("Charge")), QList<QObject *>{control<QObject>("Label3")});
+    QVERIFY(!named.values().contains(control<QObject>("lblShipping")));
 }
 
 void FrmMailTest::theFirstNavigationKeyAnnouncesTheRowItSelects_data()
@@ -1281,7 +1287,7 @@ void FrmMailTest::theChargeAndTheChoicesAreSignalledWhenTheyChange()
     auto *display = control<QObject>("lblShipping");
     choose(3, 1);
     QCOMPARE(AccessibilityRecorder::take(list("lstZone"), QAccessible::DescriptionChanged).size(), 1u);
-    // Readers speak a notification as it shows: the new charge, or the caption once cleared.
+    // Readers speak a notification as it shows: the new charge, or what Clear withdrew.
     const auto notified = [] {
         QStringList names;
         for (const AccessibleUpdate &update : recordedUpdates)
@@ -1293,7 +1299,7 @@ void FrmMailTest::theChargeAndTheChoicesAreSignalledWhenTheyChange()
     QCOMPARE(notified(), QStringList{QStringLiteral("$3.12")});
     QCOMPARE(AccessibilityRecorder::take(display, QAccessible::NameChanged).size(), 1u);
     QTest::keyClick(list("lstZone"), Qt::Key_Escape);
-    QCOMPARE(notified(), QStringList{QStringLiteral("Charge")});
+    QCOMPARE(notified(), QStringList{QStringLiteral("Charge and choice cleared")});
     const auto updates = recordedUpdates;
     QCOMPARE(AccessibilityRecorder::take(display, QAccessible::NameChanged).size(), 1u);
     recordedUpdates = updates;
