@@ -15,7 +15,7 @@ bool Frame::event(QEvent *event)
     // with or without one, and stops them there: GTK's include Return and
     // Enter, which a list hands on to the window.
     if (!isCheckable() && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease))
-        return QWidget::event(event);
+        return QWidget::event(event); // NOLINT(bugprone-parent-virtual-call): QGroupBox's is the one skipped.
     return QGroupBox::event(event);
 }
 

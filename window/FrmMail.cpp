@@ -157,7 +157,8 @@ void FrmMail::fitFonts()
             return control == lstWeight || showsItsTextWhole(control);
         });
     };
-    applyLargestFitting(windowFont(), [this](const QFont &font) { setFont(font); }, everyCaption);
+    applyLargestFitting(
+        windowFont(), [this](const QFont &font) { setFont(font); }, everyCaption);
     applyLargestFitting(
         weightListFont(), [this](const QFont &font) { lstWeight->setFont(font); },
         [this] { return showsItsTextWhole(lstWeight); });

@@ -5,6 +5,8 @@
 # source it after e2e-session.sh.
 #   wm_start    starts it on $DISPLAY and waits until it manages the screen
 #   wm_stop     ends it; the exit trap does too, before the X server goes
+: "${work:?source e2e-session.sh first}"
+
 e2e_fail_details() {
     [ ! -s "$work/openbox.log" ] || { echo "--- openbox ---" >&2; tail -n 20 "$work/openbox.log" >&2; }
 }

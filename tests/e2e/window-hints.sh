@@ -50,10 +50,10 @@ outer_geometry() {
 # Fills the log, then looks up once more; the charge display is at 272,56
 # (81x25) in the window at 96 DPI.
 log_full_leaves_the_charge_in_sight() {
-    local session=$1 wx wy bx by bw bh box i
+    local session=$1 wx wy bx by bw bh box
     xdotool windowfocus --sync "$X_APP_WINDOW"
     x_key Tab Tab Tab Tab Down Tab Down
-    for i in $(seq 22); do x_key Return; done
+    for _ in $(seq 22); do x_key Return; done
     box=$(x_wait_window '^Log Full$' "$X_APP_PID") || fail "$session: no Log Full box"
     read -r wx wy _ _ <<<"$(xwininfo -id "$X_APP_WINDOW" | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF } END { print x, y }')"
     read -r bx by bw bh <<<"$(outer_geometry "$box")"
@@ -67,7 +67,7 @@ log_full_leaves_the_charge_in_sight() {
 
 # start DATA_DIRS: the program, with only those folders to find icons in.
 start() {
-    HOME=$work/home XDG_DATA_HOME=$work/home XDG_DATA_DIRS=$1 XDG_CURRENT_DESKTOP= QT_QPA_PLATFORMTHEME= \
+    HOME=$work/home XDG_DATA_HOME=$work/home XDG_DATA_DIRS=$1 XDG_CURRENT_DESKTOP='' QT_QPA_PLATFORMTHEME='' \
         QT_FONT_DPI=96 X_APP_STDERR=$log LC_ALL=en_US.UTF-8 x_launch "$program"
 }
 

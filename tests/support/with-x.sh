@@ -12,8 +12,10 @@ work=$(mktemp -d)
 trap 'x_stop; rm -rf "$work"' EXIT
 
 x_start "$work"
-# The themes read the user's settings from these: none of the machine's.
+# The themes read the user's settings from these: none of the machine's, and
+# no session bus (a bus that is not there, so none is started either).
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_DIRS="$work/share:/usr/share"
+export GSETTINGS_BACKEND=memory DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-bus"
 mkdir -p "$XDG_CONFIG_HOME"
 status=0
 QT_QPA_PLATFORM=xcb "$@" || status=$?

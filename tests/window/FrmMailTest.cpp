@@ -157,7 +157,8 @@ QString whatIsCut(const QWidget *widget)
         const QRect viewport = items->viewport()->rect();
         for (int i = 0; i < items->count(); ++i) {
             const QRect item = items->visualItemRect(items->item(i));
-            if (!viewport.contains(item) || items->fontMetrics().horizontalAdvance(items->item(i)->text()) > item.width())
+            if (!viewport.contains(item) ||
+                items->fontMetrics().horizontalAdvance(items->item(i)->text()) > item.width())
                 return QStringLiteral("item %1 lies outside the list").arg(i);
         }
     }
@@ -519,8 +520,8 @@ void FrmMailTest::everyInstalledStyleShowsTheWindowWhole()
     window_ = std::make_unique<FrmMail>(printer_.factory());
     showWindow();
     QCOMPARE(window_->size(), QSize(369, 232));
-    for (const char *name :
-         {"cmdRate", "cmdClear", "cmdPrint", "cmdExit", "Label1", "Label2", "Label3", "Frame1", "lstWeight", "lstZone"}) {
+    for (const char *name : {"cmdRate", "cmdClear", "cmdPrint", "cmdExit", "Label1", "Label2", "Label3", "Frame1",
+                             "lstWeight", "lstZone"}) {
         const QString cut = whatIsCut(control<QWidget>(name));
         QVERIFY2(cut.isEmpty(), qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(name), cut)));
     }
@@ -551,11 +552,11 @@ void FrmMailTest::aStyleOnTheCommandLineIsTheUsersChoice()
     QFETCH(QStringList, arguments);
     QFETCH(bool, named);
     std::vector<QByteArray> texts{"quillmoor-shipping-rates"};
+    texts.reserve(texts.size() + static_cast<std::size_t>(arguments.size()));
     for (const QString &argument : arguments)
         texts.push_back(argument.toUtf8());
-    std::vector<const char *> argv;
-    for (const QByteArray &text : texts)
-        argv.push_back(text.constData());
+    std::vector<const char *> argv(texts.size());
+    std::transform(texts.begin(), texts.end(), argv.begin(), [](const QByteArray &text) { return text.constData(); });
     QCOMPARE(namesStyle(static_cast<int>(argv.size()), argv.data()), named);
 }
 
@@ -772,14 +773,15 @@ void FrmMailTest::theFocusShowsAtEveryStepInEveryPalette()
     const auto inWindow = [this](const QWidget *w) { return QRect(w->mapTo(window_.get(), QPoint(0, 0)), w->size()); };
     const auto shot = [this](QWidget *focus) {
         focus->setFocus(Qt::TabFocusReason);
-        [&] { QTRY_COMPARE(QApplication::focusWidget(), focus); }();
+        [&] { QUILLMOOR_QTRY(QTRY_COMPARE(QApplication::focusWidget(), focus)); }();
         return window_->grab().toImage();
     };
     // Each step's picture against one with the focus elsewhere: a ring two
     // pixels wide at the control's edge must stand out by 3:1.
     const auto seen = [&](const char *name, const QImage &focused, const QImage &elsewhere) {
         const double share = shareChanged(focused, elsewhere, band(inWindow(control<QWidget>(name)), 2), 3.0);
-        return share >= 0.9 ? QString() : QStringLiteral("%1: %2 of the ring changes").arg(QLatin1String(name)).arg(share);
+        return share >= 0.9 ? QString()
+                            : QStringLiteral("%1: %2 of the ring changes").arg(QLatin1String(name)).arg(share);
     };
     const char *order[] = {"cmdRate", "cmdClear", "cmdExit", "cmdPrint", "lstWeight", "lstZone"};
     std::vector<QImage> steps;
@@ -815,7 +817,10 @@ void FrmMailTest::theFocusShowsAtEveryStepInEveryPalette()
             return contrast(steps[0].pixelColor(p), steps[0].pixelColor(outside(p))) >= 3.0;
         });
         QVERIFY2(double(shown) >= 0.9 * double(outline.size()),
-                 qPrintable(QStringLiteral("%1: %2 of %3 outline pixels show").arg(QLatin1String(name)).arg(shown).arg(outline.size())));
+                 qPrintable(QStringLiteral("%1: %2 of %3 outline pixels show")
+                                .arg(QLatin1String(name))
+                                .arg(shown)
+                                .arg(outline.size())));
     }
 
     // Clear removes the current item, and a closed box hands the focus back:
@@ -830,7 +835,7 @@ void FrmMailTest::theFocusShowsAtEveryStepInEveryPalette()
     }
     // As a window manager does once the box has gone; the window keeps its focus child.
     window_->activateWindow();
-    QTRY_COMPARE(QApplication::focusWidget(), list("lstZone"));
+    QUILLMOOR_QTRY(QTRY_COMPARE(QApplication::focusWidget(), list("lstZone")));
     const QImage afterBox = window_->grab().toImage();
     const QImage unfocused = shot(button("cmdRate"));
     for (const auto &[what, image] : {std::pair{"after Clear", cleared}, {"after a box", afterBox}}) {
