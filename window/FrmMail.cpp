@@ -157,11 +157,11 @@ void FrmMail::fitFonts()
             return control == lstWeight || showsItsTextWhole(control);
         });
     };
-    applyLargestFitting(
-        windowFont(), [this](const QFont &font) { setFont(font); }, everyCaption);
-    applyLargestFitting(
-        weightListFont(), [this](const QFont &font) { lstWeight->setFont(font); },
-        [this] { return showsItsTextWhole(lstWeight); });
+    const auto useWindowFont = [this](const QFont &font) { setFont(font); };
+    applyLargestFitting(windowFont(), useWindowFont, everyCaption);
+    const auto useWeightFont = [this](const QFont &font) { lstWeight->setFont(font); };
+    const auto weightsFit = [this] { return showsItsTextWhole(lstWeight); };
+    applyLargestFitting(weightListFont(), useWeightFont, weightsFit);
 }
 
 void FrmMail::createConnections()
