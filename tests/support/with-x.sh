@@ -16,6 +16,9 @@ x_start "$work"
 # no session bus (a bus that is not there, so none is started either).
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_DIRS="$work/share:/usr/share"
 export GSETTINGS_BACKEND=memory DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-bus"
+# GTK's own accessibility bridge, which the GTK theme would start, is not the
+# window's (Qt's is), and it leaks at start.
+export NO_AT_BRIDGE=1
 mkdir -p "$XDG_CONFIG_HOME"
 status=0
 QT_QPA_PLATFORM=xcb "$@" || status=$?
