@@ -7,6 +7,7 @@
 #include "support/PrinterSpy.h"
 #include "support/QtTry.h"
 #include "support/WindowControls.h"
+#include "window/Frame.h"
 #include "window/StartupWork.h"
 #include "window/TwipsLayout.h"
 
@@ -16,6 +17,7 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -266,6 +268,7 @@ private slots:
     void enterAtStartUpPressesFindRate();
     void keysOnAControlPressTheRightButton_data();
     void keysOnAControlPressTheRightButton();
+    void theFrameLeavesReturnToTheWindow();
     void aKeyConsumedBeforeTheWindowSeesItDoesNothing_data();
     void aKeyConsumedBeforeTheWindowSeesItDoesNothing();
     void escapeClearsTheChoiceButKeepsTheLog();
@@ -666,6 +669,43 @@ void FrmMailTest::keysOnAControlPressTheRightButton()
     QCOMPARE(list("lstWeight")->selectedItems().isEmpty(), cleared);
     QCOMPARE(list("lstZone")->selectedItems().isEmpty(), cleared);
     QVERIFY(window_->isVisible());
+}
+
+// A window that counts the Return keys its children hand on.
+class ReturnCounter : public QWidget {
+public:
+    int returns = 0;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (event->key() == Qt::Key_Return)
+            ++returns;
+    }
+};
+
+// Where the platform theme counts Return among the keys that press buttons
+// (GTK's does), a group box takes it as a press on its check box, even
+// without one, and the window never sees it. The program's frame lets it by.
+void FrmMailTest::theFrameLeavesReturnToTheWindow()
+{
+    const bool themeTakesReturn = qEnvironmentVariableIntValue("QUILLMOOR_THEME_PRESSES_ON_RETURN") == 1;
+    for (const bool ours : {false, true}) {
+        ReturnCounter window;
+        QGroupBox *frame =
+            ours ? new Frame(QStringLiteral("Frame"), &window) : new QGroupBox(QStringLiteral("Box"), &window);
+        auto *items = new QListWidget(frame);
+        items->addItem(QStringLiteral("A"));
+        frame->setGeometry(0, 0, 100, 100);
+        items->setGeometry(10, 20, 50, 50);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        items->setFocus();
+        QUILLMOOR_QTRY(QTRY_COMPARE(QApplication::focusWidget(), items));
+        QTest::keyClick(items, Qt::Key_Return);
+        QVERIFY2(window.returns == (ours || !themeTakesReturn ? 1 : 0), ours ? "the frame" : "a plain group box");
+    }
 }
 
 void FrmMailTest::aKeyConsumedBeforeTheWindowSeesItDoesNothing_data()
