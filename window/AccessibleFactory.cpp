@@ -5,9 +5,13 @@
 
 #include "window/ChargeDisplay.h"
 #include "window/FrmMail.h"
+#include "window/ListBox.h"
+#include "window/ListBoxAccessible.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QApplication>
+#include <QDialogButtonBox>
 #include <QMessageBox>
 
 namespace quillmoor {
@@ -48,6 +52,20 @@ public:
     }
 };
 
+// Qt 6.4 calls a widget focused when its focus proxy has the focus: a box's
+// button box said so beside its focused button.
+class ButtonBoxAccessible : public QAccessibleWidget {
+public:
+    explicit ButtonBoxAccessible(QDialogButtonBox *buttons) : QAccessibleWidget(buttons, QAccessible::Grouping) {}
+
+    [[nodiscard]] QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.focused = QApplication::focusWidget() == widget();
+        return state;
+    }
+};
+
 QAccessibleInterface *windowAccessible(const QString & /*key*/, QObject *object)
 {
     // Qt gives a plain top-level widget the role of a filler; readers look for a frame.
@@ -57,6 +75,10 @@ QAccessibleInterface *windowAccessible(const QString & /*key*/, QObject *object)
         return new MessageBoxAccessible(box);
     if (auto *display = qobject_cast<ChargeDisplay *>(object))
         return new ChargeDisplayAccessible(display);
+    if (auto *buttons = qobject_cast<QDialogButtonBox *>(object))
+        return new ButtonBoxAccessible(buttons);
+    if (auto *list = qobject_cast<ListBox *>(object))
+        return listBoxAccessible(list);
     return nullptr;
 }
 
