@@ -116,13 +116,14 @@ int main(int argc, char *argv[])
 {
     fillClosedStandardFds();
     qtHandler = qInstallMessageHandler(whileStarting);
+    const bool styleNamed = quillmoor::namesStyle(argc, argv);
     QApplication app(argc, argv);
     started();
     // X11 makes the name the window's class, which the desktop entry matches.
     QApplication::setApplicationName(QStringLiteral(QUILLMOOR_PROGRAM_NAME));
     // Wayland finds the window's icon through the desktop entry of this name.
     QGuiApplication::setDesktopFileName(QStringLiteral(QUILLMOOR_APP_ID));
-    quillmoor::useWindowStyle();
+    quillmoor::useWindowStyle(styleNamed);
     // Beside the program, where the build and the installation both put it;
     // never a path from the environment.
     quillmoor::PrinterModule printing(QCoreApplication::applicationDirPath() +

@@ -3,6 +3,7 @@
 
 #include "window/AccessibleFactory.h"
 
+#include "window/ChargeDisplay.h"
 #include "window/FrmMail.h"
 #include "window/ListBox.h"
 #include "window/ListBoxAccessible.h"
@@ -37,6 +38,20 @@ public:
     }
 };
 
+// Qt names a label without a name of its own after the caption whose buddy
+// it is: empty, the display would be read "Charge Charge".
+class ChargeDisplayAccessible : public QAccessibleWidget {
+public:
+    explicit ChargeDisplayAccessible(ChargeDisplay *display) : QAccessibleWidget(display, QAccessible::StaticText) {}
+
+    [[nodiscard]] QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Name)
+            return static_cast<const ChargeDisplay *>(widget())->text();
+        return QAccessibleWidget::text(kind);
+    }
+};
+
 // Qt 6.4 calls a widget focused when its focus proxy has the focus: a box's
 // button box said so beside its focused button.
 class ButtonBoxAccessible : public QAccessibleWidget {
@@ -58,6 +73,8 @@ QAccessibleInterface *windowAccessible(const QString & /*key*/, QObject *object)
         return new QAccessibleWidget(window, QAccessible::Window);
     if (auto *box = qobject_cast<QMessageBox *>(object))
         return new MessageBoxAccessible(box);
+    if (auto *display = qobject_cast<ChargeDisplay *>(object))
+        return new ChargeDisplayAccessible(display);
     if (auto *buttons = qobject_cast<QDialogButtonBox *>(object))
         return new ButtonBoxAccessible(buttons);
     if (auto *list = qobject_cast<ListBox *>(object))

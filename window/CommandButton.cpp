@@ -3,8 +3,11 @@
 
 #include "window/CommandButton.h"
 
+#include "window/FocusRing.h"
+
 #include <QEvent>
 #include <QKeyEvent>
+#include <QPainter>
 
 namespace quillmoor {
 
@@ -19,6 +22,17 @@ bool CommandButton::event(QEvent *event)
         return true;
     }
     return QPushButton::event(event);
+}
+
+void CommandButton::paintEvent(QPaintEvent *event)
+{
+    QPushButton::paintEvent(event);
+    // The style's own ring is one pixel, and in the highlight colour, which
+    // some palettes barely set off from the button.
+    if (hasFocus()) {
+        QPainter painter(this);
+        drawFocusRing(painter, rect(), palette());
+    }
 }
 
 } // namespace quillmoor

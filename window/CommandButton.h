@@ -7,7 +7,8 @@
 
 namespace quillmoor {
 
-// A push button whose access key clicks it at once.
+// A push button whose access key clicks it at once and whose focus ring is
+// wide enough to be seen.
 class CommandButton : public QPushButton {
     Q_OBJECT
 public:
@@ -15,6 +16,7 @@ public:
 
 protected:
     bool event(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 };
 
 } // namespace quillmoor

@@ -4,7 +4,9 @@
 #include "window/FrmMail.h"
 
 #include "window/AccessibleFactory.h"
+#include "window/ChargeDisplay.h"
 #include "window/CommandButton.h"
+#include "window/Frame.h"
 #include "window/ListBox.h"
 #include "window/Modality.h"
 #include "window/QtText.h"
@@ -14,23 +16,26 @@
 #include "report/SummaryReport.h"
 #include "shipping/RateCommands.h"
 #include "window/FontCoverage.h"
+#include "window/FontFit.h"
 #include "window/PageFont.h"
 #include "window/TwipsLayout.h"
 
 #include <QApplication>
-#include <QGroupBox>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QScopedValueRollback>
+
+#include <algorithm>
 
 namespace quillmoor {
 
 namespace {
 
+// The sizes are the largest used: with Liberation Sans, which has Arial's
+// metrics, "Print Summary" fits its button and four zones their list at 8 pt.
 QFont windowFont()
 {
-    // Small enough that "Print Summary" fits its button and four zones fit
-    // their list; Liberation Sans has Arial's metrics.
     QFont font(QStringLiteral("Liberation Sans"), 8);
     font.setStyleHint(QFont::SansSerif);
     return font;
@@ -38,12 +43,19 @@ QFont windowFont()
 
 QFont weightListFont()
 {
-    // Fontconfig maps "Courier New" to a metric-compatible face; the hints
-    // keep it fixed-pitch where no such face is installed.
+    // Fontconfig maps "Courier New" to a metric-compatible face where one is
+    // installed; the weights' columns need some fixed-pitch face.
     QFont font(QStringLiteral("Courier New"), 9);
     font.setStyleHint(QFont::TypeWriter);
     font.setFixedPitch(true);
-    return font;
+    return inFixedPitch(font);
+}
+
+QIcon programIcon()
+{
+    // The installed one, as the desktop's icon theme draws it; X11 window
+    // managers take the window's own, not the desktop entry's.
+    return QIcon::fromTheme(QStringLiteral(QUILLMOOR_APP_ID), QIcon(QStringLiteral(":/quillmoor/icon-48.png")));
 }
 
 template <typename Control>
@@ -62,8 +74,6 @@ void addItems(QListWidget *list, const Range &texts)
 
 } // namespace
 
-void useWindowStyle() { QApplication::setStyle(QStringLiteral("Fusion")); }
-
 FrmMail::FrmMail(PrintTargetFactory makePrinter, QWidget *parent)
     : QWidget(parent), makePrinter_(std::move(makePrinter))
 {
@@ -72,6 +82,8 @@ FrmMail::FrmMail(PrintTargetFactory makePrinter, QWidget *parent)
     installAccessibleFactory();
     createControls();
     placeControls();
+    fitFonts();
+    chooseCurrencyNaming();
     createConnections();
     load();
 }
@@ -82,12 +94,14 @@ void FrmMail::createControls()
 {
     setObjectName(QStringLiteral("frmMail"));
     setWindowTitle(QStringLiteral("Quillmoor Shipping Rates"));
-    setFont(windowFont());
+    setWindowIcon(programIcon());
+    // Its size is fixed: no maximize control.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
 
-    Frame1 = named(new QGroupBox(QStringLiteral("Select Weight and Zone"), this), "Frame1");
+    Frame1 = named(new Frame(QStringLiteral("Select Weight and Zone"), this), "Frame1");
     Label1 = named(new QLabel(QStringLiteral("Weight"), Frame1), "Label1");
     lstWeight = named(new ListBox(Frame1), "lstWeight");
-    lstWeight->setFont(weightListFont());
     addItems(lstWeight, kWeightClassTexts);
     lstWeight->setAccessibleName(Label1->text());
     Label1->setBuddy(lstWeight);
@@ -98,11 +112,10 @@ void FrmMail::createControls()
     Label2->setBuddy(lstZone);
 
     Label3 = named(new QLabel(QStringLiteral("Charge"), this), "Label3");
-    lblShipping = named(new QLabel(this), "lblShipping");
+    lblShipping = named(new ChargeDisplay(this), "lblShipping");
     lblShipping->setFrameStyle(QFrame::Box | QFrame::Plain);
     lblShipping->setLineWidth(1);
     lblShipping->setAlignment(Qt::AlignCenter);
-    lblShipping->setAccessibleName(Label3->text());
     Label3->setBuddy(lblShipping);
 
     cmdRate = named(new CommandButton(QStringLiteral("&FindRate"), this), "cmdRate");
@@ -112,7 +125,6 @@ void FrmMail::createControls()
     cmdExit = named(new CommandButton(QStringLiteral("E&xit"), this), "cmdExit");
 
     view_ = std::make_unique<WidgetView>(this, lstWeight, lstZone, lblShipping, Label3->text());
-    chooseCurrencyNaming();
 }
 
 void FrmMail::chooseCurrencyNaming()
@@ -134,6 +146,23 @@ void FrmMail::placeControls()
         findChild<QWidget *>(name)->setGeometry(twipsToPixels(placement.twips, dpiX, dpiY));
     }
     setFixedSize(twipsToPixels(kClientTwips.width(), dpiX), twipsToPixels(kClientTwips.height(), dpiY));
+}
+
+void FrmMail::fitFonts()
+{
+    // Other font sets measure larger than Liberation: the controls keep their
+    // places and the texts shrink until each shows whole.
+    const auto everyCaption = [this] {
+        const auto controls = findChildren<QWidget *>();
+        return std::all_of(controls.begin(), controls.end(), [this](const QWidget *control) {
+            return control == lstWeight || showsItsTextWhole(control);
+        });
+    };
+    const auto useWindowFont = [this](const QFont &font) { setFont(font); };
+    applyLargestFitting(windowFont(), useWindowFont, everyCaption);
+    const auto useWeightFont = [this](const QFont &font) { lstWeight->setFont(font); };
+    const auto weightsFit = [this] { return showsItsTextWhole(lstWeight); };
+    applyLargestFitting(weightListFont(), useWeightFont, weightsFit);
 }
 
 void FrmMail::createConnections()

@@ -10,22 +10,19 @@
 #include "shipping/RateTable.h"
 #include "shipping/ShipmentLog.h"
 #include "window/PrinterModule.h"
+#include "window/WindowStyle.h"
 
 #include <memory>
 
-class QGroupBox;
 class QLabel;
 class QPushButton;
 
 namespace quillmoor {
 
 class CommandButton;
+class Frame;
 class ListBox;
 class WidgetView;
-
-// The style the fixed control positions are sized for; call once the
-// application object exists, before the window is made.
-void useWindowStyle();
 
 // The program's one window. Owns its controls, the rate table and the
 // shipment log for the whole run and binds the buttons to the commands; while
@@ -49,6 +46,7 @@ private:
     [[nodiscard]] QPushButton *buttonForKey(const QKeyEvent *event) const;
     void createControls();
     void placeControls();
+    void fitFonts();
     void createConnections();
     void chooseCurrencyNaming();
     void load();
@@ -59,7 +57,7 @@ private:
     void printSummary();
     void exitProgram();
 
-    QGroupBox *Frame1 = nullptr;
+    Frame *Frame1 = nullptr;
     QLabel *Label1 = nullptr;
     ListBox *lstWeight = nullptr;
     QLabel *Label2 = nullptr;

@@ -3,8 +3,11 @@
 
 #include "window/ListBox.h"
 
+#include "window/FocusRing.h"
+
 #include <QAccessible>
 #include <QKeyEvent>
+#include <QPainter>
 
 namespace quillmoor {
 
@@ -50,6 +53,43 @@ void ListBox::currentChanged(const QModelIndex &current, const QModelIndex &prev
     if (hasFocus() && current.isValid())
         rowHasFocus_ = true;
     QListWidget::currentChanged(current, previous);
+}
+
+bool ListBox::event(QEvent *event)
+{
+    const bool handled = QListWidget::event(event);
+    // Over the frame, which the scroll area paints here and the items never
+    // reach: styles show the focus only on a current item, which Clear removes.
+    if (event->type() == QEvent::Paint) {
+        QPainter painter(this);
+        if (hasFocus())
+            drawFocusRing(painter, rect(), palette());
+        else
+            drawOutline(painter, rect(), palette());
+    }
+    return handled;
+}
+
+void ListBox::paintEvent(QPaintEvent *event)
+{
+    QListWidget::paintEvent(event);
+    // Where the frame is thinner than the ring, its inner part falls on the items.
+    if (hasFocus()) {
+        QPainter painter(viewport());
+        drawFocusRing(painter, rect().translated(-viewport()->pos()), palette());
+    }
+}
+
+void ListBox::initViewItemOption(QStyleOptionViewItem *option) const
+{
+    QListWidget::initViewItemOption(option);
+    if (hasFocus())
+        return;
+    // With a choice in both lists, which one has the focus must show.
+    QPalette &colours = option->palette;
+    colours.setColor(QPalette::Highlight,
+                     blend(colours.color(QPalette::Highlight), colours.color(QPalette::Base), 0.6));
+    colours.setColor(QPalette::HighlightedText, colours.color(QPalette::Text));
 }
 
 void ListBox::keyPressEvent(QKeyEvent *event)

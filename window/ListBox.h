@@ -9,7 +9,8 @@ namespace quillmoor {
 
 // A single-selection list whose first navigation key selects, whose mouse
 // chooses but never withdraws, and whose accessible description tells what is
-// selected in it.
+// selected in it. It shows the focus around itself, with or without a current
+// item, and the selection in full only while it has the focus.
 class ListBox : public QListWidget {
     Q_OBJECT
 public:
@@ -22,9 +23,12 @@ public:
     [[nodiscard]] bool focusOnCurrentRow() const;
 
 protected:
+    bool event(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void initViewItemOption(QStyleOptionViewItem *option) const override;
     [[nodiscard]] QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &index,
                                                                        const QEvent *event) const override;
 

@@ -11,6 +11,9 @@
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QMessageBox>
+#include <QScreen>
+
+#include <algorithm>
 
 namespace quillmoor {
 
@@ -41,10 +44,11 @@ void WidgetView::clearZoneSelection() { zones_->clearChoice(); }
 void WidgetView::setCharge(std::string_view text)
 {
     const QString charge = toQString(text);
+    // Readers know the display by its text (ChargeDisplay): Qt tells them
+    // the name changed.
     charge_->setText(charge);
-    // Readers read a label by its name alone; Qt tells them the name changed.
-    charge_->setAccessibleName(charge.isEmpty() ? chargeCaption_ : charge);
-    announceCharge();
+    // Only Clear empties it, and withdraws the choice with it.
+    announceCharge(charge.isEmpty() ? chargeCaption_ + QStringLiteral(" and choice cleared") : charge);
 }
 
 WidgetView::~WidgetView()
@@ -53,10 +57,10 @@ WidgetView::~WidgetView()
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(notification_));
 }
 
-void WidgetView::announceCharge()
+void WidgetView::announceCharge(const QString &spoken)
 {
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-    QAccessibleAnnouncementEvent announcement(charge_, charge_->accessibleName());
+    QAccessibleAnnouncementEvent announcement(charge_, spoken);
     QAccessible::updateAccessibility(&announcement);
 #else
     if (!notification_) {
@@ -64,8 +68,22 @@ void WidgetView::announceCharge()
         notification_ = new ChargeNotification(window_);
         QAccessible::registerAccessibleInterface(notification_);
     }
-    notification_->show(charge_->accessibleName());
+    notification_->show(spoken);
 #endif
+}
+
+void WidgetView::placeBelowCharge(QWidget *box) const
+{
+    // Qt centres a box on its window, over the charge the box tells about.
+    constexpr int gap = 8;
+    box->adjustSize();
+    const QPoint below = charge_->mapToGlobal(QPoint(0, charge_->height() + gap));
+    QPoint at(window_->frameGeometry().center().x() - box->width() / 2, below.y());
+    if (const QScreen *screen = window_->screen()) {
+        const QRect room = screen->availableGeometry();
+        at.rx() = std::clamp(at.x(), room.left(), std::max(room.left(), room.right() + 1 - box->width()));
+    }
+    box->move(at);
 }
 
 void WidgetView::showMessage(std::string_view prompt, std::string_view title, MessageStyle style)
@@ -81,6 +99,8 @@ void WidgetView::showMessage(std::string_view prompt, std::string_view title, Me
     box.setWindowTitle(toQString(title));
     box.setText(toQString(prompt));
     box.setStandardButtons(QMessageBox::Ok);
+    if (!charge_->text().isEmpty())
+        placeBelowCharge(&box);
     qCInfo(lcMessages).noquote() << box.windowTitle() << "|" << box.text();
     box.exec();
 }

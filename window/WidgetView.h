@@ -18,7 +18,7 @@ class ListBox;
 // The MainView the commands see, over the window's controls.
 class WidgetView : public MainView {
 public:
-    // Empty, the charge display is named after its caption.
+    // Clear is announced in words made from the charge's caption.
     WidgetView(QWidget *window, ListBox *weights, ListBox *zones, QLabel *charge, QString chargeCaption);
     ~WidgetView() override;
     WidgetView(const WidgetView &) = delete;
@@ -34,7 +34,8 @@ public:
     void showMessage(std::string_view prompt, std::string_view title, MessageStyle style) override;
 
 private:
-    void announceCharge();
+    void announceCharge(const QString &spoken);
+    void placeBelowCharge(QWidget *box) const;
 
     QWidget *window_;
     ListBox *weights_;

@@ -112,7 +112,7 @@ expect_speech "$charge" Return
 # one (its flood guard); no one clears a charge that fast. A second lookup
 # could be dropped so too: its announcement is counted as it reaches Orca.
 sleep 0.2
-expect_speech "notification Charge.|Charge'" Escape
+expect_speech "notification Charge and choice cleared.|Charge and choice cleared'" Escape
 [ "$(said_since "$mark" "$charge")" -eq 1 ] || fail "keypad Enter reached the program: two lookups"
 [ "$(announced_since "$mark" "\$1.00")" -le 1 ] || fail "keypad Enter reached the program: two lookups announced"
 

@@ -252,7 +252,7 @@ def main():
         fail("re-entering the weight list it describes %r" % w.weights.description)
 
     # The reader takes keypad Enter (Where Am I): no lookup.
-    held_key("KP_Enter", ("Tab", "list", "Zone"), lambda: charge() == "Charge", "ran FindRate")
+    held_key("KP_Enter", ("Tab", "list", "Zone"), lambda: charge() == "", "ran FindRate")
     mark = len(events)
     press("KP_Enter")
     expect(lambda: charge() == "$1.00", "keypad Enter did not show the charge, it reads %r" % charge())
@@ -267,7 +267,7 @@ def main():
     held_key("Escape", ("Tab", "list", "Zone"), lambda: charge() == "$1.50" and w.zones.description == "B selected",
              "cleared the choice")
     press("Escape")
-    expect(lambda: charge() == "Charge" and w.zones.description == "nothing selected"
+    expect(lambda: charge() == "" and w.zones.description == "nothing selected"
            and w.weights.description == "nothing selected", "Escape did not clear")
     if not has_state(w.frame, pyatspi.STATE_SHOWING):
         fail("Escape closed the window")

@@ -29,8 +29,8 @@ bool MessageBoxAnswerer::eventFilter(QObject *watched, QEvent *event)
     auto *box = qobject_cast<QMessageBox *>(watched);
     if (!box)
         return false;
-    seen.push_back(
-        {box->windowTitle(), box->text(), box->icon(), box->parentWidget(), box->windowModality() != Qt::NonModal});
+    seen.push_back({box->windowTitle(), box->text(), box->icon(), box->parentWidget(),
+                    box->windowModality() != Qt::NonModal, false, box->frameGeometry()});
     accessible.push_back(accessibleMessage(box));
     // Queued: the box is shown before its event loop runs, and a box
     // closed before that loop starts would leave exec() waiting for ever.

@@ -19,6 +19,7 @@ struct SeenMessage {
     QWidget *parent;
     bool modal;
     bool wasActiveModal = false; // the widget taking the input when it was answered
+    QRect frame;                 // on the screen, as it was shown
 };
 
 // What a screen reader is told about a box.

@@ -6,14 +6,35 @@
 #   fonts_private DIR SET          writes DIR/fonts.conf and exports FONTCONFIG_FILE
 #   private-fonts.sh SET CMD...    runs CMD with that font set, in a folder of its own
 # SET is "latin" (Liberation and DejaVu: no CJK font) or "cjk" (those and IPA
-# Gothic). The machine's and the user's font settings are not read.
+# Gothic), or a set without Liberation, as other distributions have it:
+# "dejavu" (DejaVu alone), "noto" (Noto Sans, Serif and Mono alone), and
+# "dejavu-cjk" and "noto-cjk" (each with IPA Gothic). The machine's and the
+# user's font settings are not read.
+
+_fonts_ipa=/usr/share/fonts/opentype/ipafont-gothic
+
+# Noto's folder holds some hundred faces; the set takes only the Latin ones,
+# into a folder of its own.
+_fonts_noto() {
+    local into=$1/noto f
+    mkdir -p "$into"
+    for f in /usr/share/fonts/truetype/noto/Noto{Sans,Serif,Mono,SansMono}-{Regular,Bold}.ttf; do
+        [ ! -f "$f" ] || cp "$f" "$into/"
+    done
+    [ -f "$into/NotoSans-Regular.ttf" ] || { echo "private-fonts: Noto Sans is missing (make deps installs it)" >&2; return 1; }
+    echo "$into"
+}
 
 _fonts_dirs() {
-    local dirs="/usr/share/fonts/truetype/liberation /usr/share/fonts/truetype/dejavu"
-    case $1 in
-    latin) ;;
-    cjk) dirs="$dirs /usr/share/fonts/opentype/ipafont-gothic" ;;
-    *) echo "private-fonts: no font set '$1' (latin or cjk)" >&2; return 2 ;;
+    local liberation=/usr/share/fonts/truetype/liberation dejavu=/usr/share/fonts/truetype/dejavu dirs
+    case $2 in
+    latin) dirs="$liberation $dejavu" ;;
+    cjk) dirs="$liberation $dejavu $_fonts_ipa" ;;
+    dejavu) dirs=$dejavu ;;
+    dejavu-cjk) dirs="$dejavu $_fonts_ipa" ;;
+    noto) dirs=$(_fonts_noto "$1") || return ;;
+    noto-cjk) dirs="$(_fonts_noto "$1") $_fonts_ipa" || return ;;
+    *) echo "private-fonts: no font set '$2' (latin, cjk, dejavu, dejavu-cjk, noto or noto-cjk)" >&2; return 2 ;;
     esac
     local d
     for d in $dirs; do
@@ -24,8 +45,8 @@ _fonts_dirs() {
 
 fonts_private() {
     local dir=$1 set=$2 dirs d rules=/usr/share/fontconfig/conf.avail r
-    dirs=$(_fonts_dirs "$set") || return
     mkdir -p "$dir/cache"
+    dirs=$(_fonts_dirs "$dir" "$set") || return
     {
         echo '<?xml version="1.0"?>'
         echo '<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">'
@@ -44,7 +65,7 @@ fonts_private() {
 
 if [ "${BASH_SOURCE[0]}" = "$0" ]; then
     set -euo pipefail
-    [ $# -ge 2 ] || { echo "usage: private-fonts.sh latin|cjk COMMAND..." >&2; exit 2; }
+    [ $# -ge 2 ] || { echo "usage: private-fonts.sh SET COMMAND..." >&2; exit 2; }
     set_name=$1
     shift
     fonts_dir=$(mktemp -d)

@@ -7,26 +7,31 @@
 #include "support/PrinterSpy.h"
 #include "support/QtTry.h"
 #include "support/WindowControls.h"
+#include "window/Frame.h"
 #include "window/StartupWork.h"
 #include "window/TwipsLayout.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QEventLoop>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyleFactory>
 #include <QStyleOptionButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <tuple>
@@ -156,6 +161,92 @@ protected:
     }
 };
 
+// What of a control's text its font and size cut off, or nothing.
+QString whatIsCut(const QWidget *widget)
+{
+    if (const auto *b = qobject_cast<const QPushButton *>(widget)) {
+        QStyleOptionButton option;
+        option.initFrom(b);
+        const QRect room = b->style()->subElementRect(QStyle::SE_PushButtonContents, &option, b);
+        // Some room on each side, or the caption reads as cut by the frame.
+        const int needed = b->fontMetrics().horizontalAdvance(QString(b->text()).remove(QLatin1Char('&'))) + 4;
+        if (needed > room.width())
+            return QStringLiteral("the caption needs %1 px, has %2").arg(needed).arg(room.width());
+        if (b->fontMetrics().height() > room.height())
+            return QStringLiteral("the caption is higher than its button");
+    } else if (const auto *l = qobject_cast<const QLabel *>(widget)) {
+        if (l->fontMetrics().horizontalAdvance(l->text()) > l->contentsRect().width() ||
+            l->fontMetrics().height() > l->contentsRect().height())
+            return QStringLiteral("the caption is larger than its label");
+    } else if (const auto *frame = qobject_cast<const QGroupBox *>(widget)) {
+        if (frame->fontMetrics().horizontalAdvance(frame->title()) >= frame->width() - 16)
+            return QStringLiteral("the title is wider than its frame");
+    } else if (const auto *items = qobject_cast<const QListWidget *>(widget)) {
+        if (items->verticalScrollBar()->isVisible() || items->horizontalScrollBar()->isVisible())
+            return QStringLiteral("a scroll bar shows");
+        const QRect viewport = items->viewport()->rect();
+        for (int i = 0; i < items->count(); ++i) {
+            const QRect item = items->visualItemRect(items->item(i));
+            if (!viewport.contains(item) ||
+                items->fontMetrics().horizontalAdvance(items->item(i)->text()) > item.width())
+                return QStringLiteral("item %1 lies outside the list").arg(i);
+        }
+    }
+    return {};
+}
+
+// The contrast of two colours as WCAG defines it, from 1 to 21.
+double contrast(QColor a, QColor b)
+{
+    const auto luminance = [](const QColor &c) {
+        const auto linear = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// Palettes users set: Qt's own, a dark one and a high-contrast one, as qt6ct offers them.
+QPalette testPalette(const QString &name)
+{
+    QPalette palette = QApplication::style()->standardPalette();
+    const auto set = [&palette](QColor window, QColor text, QColor base, QColor highlight, QColor highlighted) {
+        palette = QPalette(window);
+        for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+            palette.setColor(role, text);
+        palette.setColor(QPalette::Base, base);
+        palette.setColor(QPalette::Highlight, highlight);
+        palette.setColor(QPalette::HighlightedText, highlighted);
+    };
+    if (name == QLatin1String("dark"))
+        set(QColor(0x35, 0x35, 0x35), Qt::white, QColor(0x2a, 0x2a, 0x2a), QColor(0x2a, 0x82, 0xda), Qt::white);
+    else if (name == QLatin1String("high contrast"))
+        set(Qt::black, Qt::white, Qt::black, Qt::yellow, Qt::black);
+    return palette;
+}
+
+// The pixels of a band `width` wide just inside `rect`.
+std::vector<QPoint> band(const QRect &rect, int width)
+{
+    std::vector<QPoint> points;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            if (!rect.adjusted(width, width, -width, -width).contains(x, y))
+                points.emplace_back(x, y);
+    return points;
+}
+
+// The share of `points` whose colour in `a` stands out from the one in `b` by `ratio`.
+double shareChanged(const QImage &a, const QImage &b, const std::vector<QPoint> &points, double ratio,
+                    QPoint offset = {})
+{
+    const auto changed = std::count_if(points.begin(), points.end(), [&](const QPoint &p) {
+        return contrast(a.pixelColor(p), b.pixelColor(p + offset)) >= ratio;
+    });
+    return static_cast<double>(changed) / static_cast<double>(points.size());
+}
+
 // Qt sends accessibility updates only while a platform bridge is active;
 // tests/support/with-atspi.sh gives it one.
 bool accessibilityBridgeActive()
@@ -190,22 +281,31 @@ private slots:
     void controlsHaveTheirNamesKindsParentsAndTexts_data();
     void controlsHaveTheirNamesKindsParentsAndTexts();
     void theChargeIsBoxedAndTheWeightsAreInAFixedPitchFont();
+    void theFontsAreAsLargeAsTheyWereWhereTheyFit();
     void geometryFollowsTheTwipsTableAtTheScreenResolution_data();
     void geometryFollowsTheTwipsTableAtTheScreenResolution();
     void theWindowIsSizedByTheTwipsTable();
     void everyCaptionAndListItemIsShownWhole_data();
     void everyCaptionAndListItemIsShownWhole();
+    void everyInstalledStyleShowsTheWindowWhole_data();
+    void everyInstalledStyleShowsTheWindowWhole();
+    void theStyleIsTheUsersOrFusion();
+    void aStyleOnTheCommandLineIsTheUsersChoice_data();
+    void aStyleOnTheCommandLineIsTheUsersChoice();
     void aLookupByMouseShowsTheChargeAndRecordsIt();
     void aMissingChoiceShowsTheWarningBox();
     void enterAtStartUpPressesFindRate();
     void keysOnAControlPressTheRightButton_data();
     void keysOnAControlPressTheRightButton();
+    void theFrameLeavesReturnToTheWindow();
     void aKeyConsumedBeforeTheWindowSeesItDoesNothing_data();
     void aKeyConsumedBeforeTheWindowSeesItDoesNothing();
     void escapeClearsTheChoiceButKeepsTheLog();
     void accessKeysPressTheirButtons();
     void exitEndsTheProgram();
     void closingTheWindowEndsTheProgram();
+    void theFocusShowsAtEveryStepInEveryPalette_data();
+    void theFocusShowsAtEveryStepInEveryPalette();
     void tabFollowsTheSetOrder_data();
     void tabFollowsTheSetOrder();
     void listsWorkFromTheKeyboardAlone();
@@ -367,8 +467,26 @@ void FrmMailTest::theChargeIsBoxedAndTheWeightsAreInAFixedPitchFont()
     QCOMPARE(display->frameShadow(), QFrame::Plain);
     QCOMPARE(display->lineWidth(), 1);
     QCOMPARE(display->alignment(), Qt::AlignCenter);
-    QVERIFY(QFontInfo(list("lstWeight")->font()).fixedPitch());
-    QCOMPARE(QFontInfo(list("lstWeight")->font()).pointSize(), 9);
+    // A font set may have no fixed-pitch face at all (Noto without its Mono).
+    const QStringList families = QFontDatabase::families();
+    const bool anyFixed = std::any_of(families.begin(), families.end(),
+                                      [](const QString &family) { return QFontInfo(QFont(family)).fixedPitch(); });
+    QCOMPARE(QFontInfo(list("lstWeight")->font()).fixedPitch(), anyFixed);
+}
+
+// Run under a font set of its own; with Liberation the sizes asked for fit.
+void FrmMailTest::theFontsAreAsLargeAsTheyWereWhereTheyFit()
+{
+    const QString expected = qEnvironmentVariable("QUILLMOOR_EXPECTED_FONTS");
+    if (expected.isEmpty())
+        QSKIP("needs a font set and QUILLMOOR_EXPECTED_FONTS: ctest runs it as window.fontFit.*");
+    const auto shown = [](const QWidget *widget) {
+        const QFontInfo info(widget->font());
+        return QStringLiteral("%1 %2").arg(info.family()).arg(widget->font().pointSizeF());
+    };
+    QCOMPARE(shown(window_.get()) + QStringLiteral(", ") + shown(list("lstWeight")), expected);
+    for (const char *name : {"Frame1", "Label3", "lblShipping", "cmdPrint", "lstZone"})
+        QCOMPARE(control<QWidget>(name)->font(), window_->font());
 }
 
 void FrmMailTest::geometryFollowsTheTwipsTableAtTheScreenResolution_data()
@@ -417,31 +535,64 @@ void FrmMailTest::everyCaptionAndListItemIsShownWhole_data()
 void FrmMailTest::everyCaptionAndListItemIsShownWhole()
 {
     QFETCH(QByteArray, name);
-    auto *widget = control<QWidget>(name.constData());
-    if (auto *b = qobject_cast<QPushButton *>(widget)) {
-        QStyleOptionButton option;
-        option.initFrom(b);
-        const QRect room = b->style()->subElementRect(QStyle::SE_PushButtonContents, &option, b);
-        const int needed = b->fontMetrics().horizontalAdvance(QString(b->text()).remove(QLatin1Char('&')));
-        QVERIFY2(needed <= room.width(),
-                 qPrintable(QStringLiteral("needs %1 px, has %2").arg(needed).arg(room.width())));
-        QVERIFY(b->fontMetrics().height() <= room.height());
-    } else if (auto *l = qobject_cast<QLabel *>(widget)) {
-        QVERIFY(l->fontMetrics().horizontalAdvance(l->text()) <= l->contentsRect().width());
-        QVERIFY(l->fontMetrics().height() <= l->contentsRect().height());
-    } else if (auto *frame = qobject_cast<QGroupBox *>(widget)) {
-        QVERIFY(frame->fontMetrics().horizontalAdvance(frame->title()) < frame->width() - 16);
-    } else {
-        QListWidget *items = list(name.constData());
-        QVERIFY(!items->verticalScrollBar()->isVisible() && !items->horizontalScrollBar()->isVisible());
-        const QRect viewport = items->viewport()->rect();
-        for (int i = 0; i < items->count(); ++i) {
-            const QRect item = items->visualItemRect(items->item(i));
-            QVERIFY2(viewport.contains(item), qPrintable(QStringLiteral("item %1").arg(i)));
-            QVERIFY2(items->fontMetrics().horizontalAdvance(items->item(i)->text()) <= item.width(),
-                     qPrintable(QStringLiteral("item %1").arg(i)));
-        }
+    const QString cut = whatIsCut(control<QWidget>(name.constData()));
+    QVERIFY2(cut.isEmpty(), qPrintable(cut));
+}
+
+void FrmMailTest::everyInstalledStyleShowsTheWindowWhole_data()
+{
+    QTest::addColumn<QString>("style");
+    for (const QString &style : QStyleFactory::keys())
+        QTest::newRow(qPrintable(style)) << style;
+}
+
+void FrmMailTest::everyInstalledStyleShowsTheWindowWhole()
+{
+    QFETCH(QString, style);
+    const QString before = QApplication::style()->name();
+    const auto restore = qScopeGuard([&before] { QApplication::setStyle(before); });
+    QApplication::setStyle(style);
+    window_ = std::make_unique<FrmMail>(printer_.factory());
+    showWindow();
+    QCOMPARE(window_->size(), QSize(369, 232));
+    for (const char *name : {"cmdRate", "cmdClear", "cmdPrint", "cmdExit", "Label1", "Label2", "Label3", "Frame1",
+                             "lstWeight", "lstZone"}) {
+        const QString cut = whatIsCut(control<QWidget>(name));
+        QVERIFY2(cut.isEmpty(), qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(name), cut)));
     }
+}
+
+void FrmMailTest::theStyleIsTheUsersOrFusion()
+{
+    // QT_STYLE_OVERRIDE or a platform theme with a style of its own, where ctest sets one.
+    const QString expected = qEnvironmentVariable("QUILLMOOR_EXPECTED_STYLE", QStringLiteral("fusion"));
+    QCOMPARE(QApplication::style()->name().toLower(), expected.toLower());
+}
+
+void FrmMailTest::aStyleOnTheCommandLineIsTheUsersChoice_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("named");
+    QTest::newRow("none") << QStringList{} << false;
+    QTest::newRow("-style NAME") << QStringList{"-style", "windows"} << true;
+    QTest::newRow("-style=NAME") << QStringList{"-style=windows"} << true;
+    QTest::newRow("--style NAME") << QStringList{"--style", "fusion"} << true;
+    QTest::newRow("--style=NAME") << QStringList{"--style=fusion"} << true;
+    QTest::newRow("a style sheet is no style") << QStringList{"-stylesheet", "x.qss"} << false;
+    QTest::newRow("other options") << QStringList{"-platform", "xcb", "-reverse"} << false;
+}
+
+void FrmMailTest::aStyleOnTheCommandLineIsTheUsersChoice()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, named);
+    std::vector<QByteArray> texts{"quillmoor-shipping-rates"};
+    texts.reserve(texts.size() + static_cast<std::size_t>(arguments.size()));
+    for (const QString &argument : arguments)
+        texts.push_back(argument.toUtf8());
+    std::vector<const char *> argv(texts.size());
+    std::transform(texts.begin(), texts.end(), argv.begin(), [](const QByteArray &text) { return text.constData(); });
+    QCOMPARE(namesStyle(static_cast<int>(argv.size()), argv.data()), named);
 }
 
 void FrmMailTest::aLookupByMouseShowsTheChargeAndRecordsIt()
@@ -552,6 +703,43 @@ void FrmMailTest::keysOnAControlPressTheRightButton()
     QVERIFY(window_->isVisible());
 }
 
+// A window that counts the Return keys its children hand on.
+class ReturnCounter : public QWidget {
+public:
+    int returns = 0;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (event->key() == Qt::Key_Return)
+            ++returns;
+    }
+};
+
+// Where the platform theme counts Return among the keys that press buttons
+// (GTK's does), a group box takes it as a press on its check box, even
+// without one, and the window never sees it. The program's frame lets it by.
+void FrmMailTest::theFrameLeavesReturnToTheWindow()
+{
+    const bool themeTakesReturn = qEnvironmentVariableIntValue("QUILLMOOR_THEME_PRESSES_ON_RETURN") == 1;
+    for (const bool ours : {false, true}) {
+        ReturnCounter window;
+        QGroupBox *frame =
+            ours ? new Frame(QStringLiteral("Frame"), &window) : new QGroupBox(QStringLiteral("Box"), &window);
+        auto *items = new QListWidget(frame);
+        items->addItem(QStringLiteral("A"));
+        frame->setGeometry(0, 0, 100, 100);
+        items->setGeometry(10, 20, 50, 50);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        items->setFocus();
+        QUILLMOOR_QTRY(QTRY_COMPARE(QApplication::focusWidget(), items));
+        QTest::keyClick(items, Qt::Key_Return);
+        QVERIFY2(window.returns == (ours || !themeTakesReturn ? 1 : 0), ours ? "the frame" : "a plain group box");
+    }
+}
+
 void FrmMailTest::aKeyConsumedBeforeTheWindowSeesItDoesNothing_data()
 {
     QTest::addColumn<QString>("focus");
@@ -636,6 +824,96 @@ void FrmMailTest::closingTheWindowEndsTheProgram()
 {
     QCOMPARE(runUntilTheProgramEnds([this] { window_->close(); }), 0);
     QVERIFY(!window_->isVisible());
+}
+
+void FrmMailTest::theFocusShowsAtEveryStepInEveryPalette_data()
+{
+    QTest::addColumn<QString>("palette");
+    for (const char *name : {"default", "dark", "high contrast"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+void FrmMailTest::theFocusShowsAtEveryStepInEveryPalette()
+{
+    QFETCH(QString, palette);
+    const QPalette before = QApplication::palette();
+    const auto restore = qScopeGuard([&before] { QApplication::setPalette(before); });
+    QApplication::setPalette(testPalette(palette));
+    window_ = std::make_unique<FrmMail>(printer_.factory());
+    showWindow();
+    choose(1, 2);
+    const auto inWindow = [this](const QWidget *w) { return QRect(w->mapTo(window_.get(), QPoint(0, 0)), w->size()); };
+    const auto shot = [this](QWidget *focus) {
+        focus->setFocus(Qt::TabFocusReason);
+        [&] { QUILLMOOR_QTRY(QTRY_COMPARE(QApplication::focusWidget(), focus)); }();
+        return window_->grab().toImage();
+    };
+    // Each step's picture against one with the focus elsewhere: a ring two
+    // pixels wide at the control's edge must stand out by 3:1.
+    const auto seen = [&](const char *name, const QImage &focused, const QImage &elsewhere) {
+        const double share = shareChanged(focused, elsewhere, band(inWindow(control<QWidget>(name)), 2), 3.0);
+        return share >= 0.9 ? QString()
+                            : QStringLiteral("%1: %2 of the ring changes").arg(QLatin1String(name)).arg(share);
+    };
+    const char *order[] = {"cmdRate", "cmdClear", "cmdExit", "cmdPrint", "lstWeight", "lstZone"};
+    std::vector<QImage> steps;
+    for (const char *name : order)
+        steps.push_back(shot(control<QWidget>(name)));
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        const QString missing = seen(order[i], steps[i], steps[(i + 1) % steps.size()]);
+        QVERIFY2(missing.isEmpty(), qPrintable(missing));
+    }
+
+    // The two choices: the focused list's in full, the other's muted.
+    const auto fill = [&](const QImage &image, const char *name) {
+        QListWidget *l = list(name);
+        const QRect item = l->visualItemRect(l->selectedItems().first());
+        return image.pixelColor(l->viewport()->mapTo(window_.get(), QPoint(item.right() - 1, item.top() + 1)));
+    };
+    for (auto [focused, other] : {std::pair{4, "lstZone"}, {5, "lstWeight"}}) {
+        const char *name = order[focused];
+        QVERIFY2(contrast(fill(steps[std::size_t(focused)], name), fill(steps[std::size_t(focused)], other)) >= 1.5,
+                 name);
+    }
+
+    // The lists' outlines show against the frame they sit in, 3:1, all round.
+    for (const char *name : {"lstWeight", "lstZone"}) {
+        const QRect edge = inWindow(control<QWidget>(name));
+        const auto outside = [&edge](QPoint p) {
+            p.rx() += p.x() == edge.left() ? -1 : p.x() == edge.right() ? 1 : 0;
+            p.ry() += p.y() == edge.top() ? -1 : p.y() == edge.bottom() ? 1 : 0;
+            return p;
+        };
+        const auto outline = band(edge, 1);
+        const auto shown = std::count_if(outline.begin(), outline.end(), [&](const QPoint &p) {
+            return contrast(steps[0].pixelColor(p), steps[0].pixelColor(outside(p))) >= 3.0;
+        });
+        QVERIFY2(double(shown) >= 0.9 * double(outline.size()),
+                 qPrintable(QStringLiteral("%1: %2 of %3 outline pixels show")
+                                .arg(QLatin1String(name))
+                                .arg(shown)
+                                .arg(outline.size())));
+    }
+
+    // Clear removes the current item, and a closed box hands the focus back:
+    // with nothing chosen, the list still shows that it has the focus.
+    QTest::keyClick(list("lstZone"), Qt::Key_Escape);
+    QVERIFY(list("lstZone")->selectedItems().isEmpty());
+    const QImage cleared = window_->grab().toImage();
+    {
+        MessageBoxAnswerer answerer;
+        QTest::keyClick(list("lstZone"), Qt::Key_Return);
+        QCOMPARE(answerer.seen.size(), 1u);
+    }
+    // As a window manager does once the box has gone; the window keeps its focus child.
+    window_->activateWindow();
+    QUILLMOOR_QTRY(QTRY_COMPARE(QApplication::focusWidget(), list("lstZone")));
+    const QImage afterBox = window_->grab().toImage();
+    const QImage unfocused = shot(button("cmdRate"));
+    for (const auto &[what, image] : {std::pair{"after Clear", cleared}, {"after a box", afterBox}}) {
+        const QString missing = seen("lstZone", image, unfocused);
+        QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("%1 %2").arg(QLatin1String(what), missing)));
+    }
 }
 
 void FrmMailTest::tabFollowsTheSetOrder_data()
@@ -915,6 +1193,15 @@ void FrmMailTest::aFullLogStillShowsTheChargeAndSaysItWasNotRecorded()
     QCOMPARE(answerer.accessible[0].name, QStringLiteral("Log Full"));
     QCOMPARE(answerer.accessible[0].iconName, QStringLiteral("Warning"));
     QCOMPARE(charge(), QStringLiteral("$7.25"));
+    // The charge it tells about stays in sight.
+    const auto *display = control<QLabel>("lblShipping");
+    const QRect shown(display->mapToGlobal(QPoint(0, 0)), display->size());
+    QVERIFY2(!answerer.seen[0].frame.intersects(shown),
+             qPrintable(QStringLiteral("the box at %1,%2 %3x%4 covers the charge")
+                            .arg(answerer.seen[0].frame.x())
+                            .arg(answerer.seen[0].frame.y())
+                            .arg(answerer.seen[0].frame.width())
+                            .arg(answerer.seen[0].frame.height())));
     QCOMPARE(window_->shipmentLog().count(), 21);
     QCOMPARE(window_->shipmentLog().total().tenThousandths(), 21 * 10'000);
 }
@@ -931,7 +1218,8 @@ void FrmMailTest::aScreenReaderFindsEveryControlByName_data()
     };
     row("lstWeight", QAccessible::List, "Weight", "nothing selected");
     row("lstZone", QAccessible::List, "Zone", "nothing selected");
-    row("lblShipping", QAccessible::StaticText, "Charge", "");
+    // Empty, the display leaves its name to its caption.
+    row("lblShipping", QAccessible::StaticText, "", "");
     row("cmdRate", QAccessible::Button, "FindRate", "");
     row("cmdClear", QAccessible::Button, "Clear", "");
     row("cmdPrint", QAccessible::Button, "Print Summary", "");
@@ -970,7 +1258,7 @@ void FrmMailTest::aScreenReaderReadsTheWindowTheItemsAndTheChoices()
     QTest::keyClick(window_.get(), Qt::Key_Return);
     QCOMPARE(accessible("lblShipping")->text(QAccessible::Name), QStringLiteral("$2.00"));
     QTest::keyClick(window_.get(), Qt::Key_Escape);
-    QCOMPARE(accessible("lblShipping")->text(QAccessible::Name), QStringLiteral("Charge"));
+    QCOMPARE(accessible("lblShipping")->text(QAccessible::Name), QString());
     QCOMPARE(weights->text(QAccessible::Description), QStringLiteral("nothing selected"));
     // A withdrawn choice is no longer described as selected.
     clickItem("lstZone", 3);
@@ -1020,15 +1308,20 @@ void FrmMailTest::captionsLabelTheirControlsAndNoOtherNamesRepeat()
         }
         return QString();
     };
+    // Flat review reads the caption and then the display: "Charge" once, empty or cleared.
     auto named = names();
     QCOMPARE(repeatedName(named), QString());
-    QCOMPARE(named.count(QStringLiteral("Charge")), 2);
+    QCOMPARE(named.values(QStringLiteral("Charge")), QList<QObject *>{control<QObject>("Label3")});
     choose(4, 0);
     QTest::mouseClick(button("cmdRate"), Qt::LeftButton);
     named = names();
     QCOMPARE(repeatedName(named), QString());
     QCOMPARE(named.count(QStringLiteral("Charge")), 1);
     QCOMPARE(named.value(QStringLiteral("$2.52")), control<QObject>("lblShipping"));
+    QTest::keyClick(window_.get(), Qt::Key_Escape);
+    named = names();
+    QCOMPARE(named.values(QStringLiteral("Charge")), QList<QObject *>{control<QObject>("Label3")});
+    QVERIFY(!named.values().contains(control<QObject>("lblShipping")));
 }
 
 void FrmMailTest::theFirstNavigationKeyAnnouncesTheRowItSelects_data()
@@ -1079,7 +1372,7 @@ void FrmMailTest::theChargeAndTheChoicesAreSignalledWhenTheyChange()
     auto *display = control<QObject>("lblShipping");
     choose(3, 1);
     QCOMPARE(AccessibilityRecorder::take(list("lstZone"), QAccessible::DescriptionChanged).size(), 1u);
-    // Readers are told the new charge, or the caption once cleared: from Qt 6.8
+    // Readers are told the new charge, or what Clear withdrew: from Qt 6.8
     // by an announcement from the display, before it by a notification that
     // they speak as it shows.
     const auto notified = [&] {
@@ -1099,7 +1392,7 @@ void FrmMailTest::theChargeAndTheChoicesAreSignalledWhenTheyChange()
     QCOMPARE(notified(), QStringList{QStringLiteral("$3.12")});
     QCOMPARE(AccessibilityRecorder::take(display, QAccessible::NameChanged).size(), 1u);
     QTest::keyClick(list("lstZone"), Qt::Key_Escape);
-    QCOMPARE(notified(), QStringList{QStringLiteral("Charge")});
+    QCOMPARE(notified(), QStringList{QStringLiteral("Charge and choice cleared")});
     const auto updates = recordedUpdates;
     QCOMPARE(AccessibilityRecorder::take(display, QAccessible::NameChanged).size(), 1u);
     recordedUpdates = updates;

@@ -1,0 +1,97 @@
+// SPDX-FileCopyrightText: 2026 Quillmoor
+// SPDX-License-Identifier: MIT
+
+#include "window/FontFit.h"
+
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStyleOptionButton>
+
+#include <algorithm>
+
+namespace quillmoor {
+
+namespace {
+
+// Below this no text reads, whatever fits.
+constexpr qreal kSmallestPointSize = 5.0;
+constexpr qreal kPointStep = 0.25;
+
+bool fits(const QPushButton *button)
+{
+    QStyleOptionButton option;
+    option.initFrom(button);
+    const QRect room = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+    const QFontMetrics metrics = button->fontMetrics();
+    const QString caption = QString(button->text()).remove(QLatin1Char('&'));
+    return metrics.horizontalAdvance(caption) + kCaptionMargin <= room.width() && metrics.height() <= room.height();
+}
+
+bool fits(const QLabel *label)
+{
+    const QFontMetrics metrics = label->fontMetrics();
+    const QRect room = label->contentsRect();
+    return metrics.horizontalAdvance(label->text()) <= room.width() && metrics.height() <= room.height();
+}
+
+bool fits(const QGroupBox *frame)
+{
+    // The style draws the title inset by its frame and a little space on each side.
+    return frame->fontMetrics().horizontalAdvance(frame->title()) < frame->width() - 16;
+}
+
+bool fits(const QListWidget *list)
+{
+    const QSize room = list->contentsRect().size();
+    int height = 0;
+    for (int row = 0; row < list->count(); ++row)
+        height += list->sizeHintForRow(row);
+    return height <= room.height() && list->sizeHintForColumn(0) <= room.width();
+}
+
+} // namespace
+
+bool showsItsTextWhole(const QWidget *control)
+{
+    if (const auto *button = qobject_cast<const QPushButton *>(control))
+        return fits(button);
+    if (const auto *label = qobject_cast<const QLabel *>(control))
+        return fits(label);
+    if (const auto *frame = qobject_cast<const QGroupBox *>(control))
+        return fits(frame);
+    if (const auto *list = qobject_cast<const QListWidget *>(control))
+        return fits(list);
+    return true;
+}
+
+void applyLargestFitting(const QFont &wanted, const std::function<void(const QFont &)> &apply,
+                         const std::function<bool()> &fits)
+{
+    QFont font = wanted;
+    for (qreal size = wanted.pointSizeF(); size >= kSmallestPointSize; size -= kPointStep) {
+        font.setPointSizeF(size);
+        apply(font);
+        if (fits())
+            return;
+    }
+}
+
+QFont inFixedPitch(QFont font)
+{
+    if (QFontInfo(font).fixedPitch())
+        return font;
+    const QStringList families = QFontDatabase::families(QFontDatabase::Latin);
+    // Fontconfig's aliases ("Monospace") count as fixed-pitch whatever they resolve to.
+    const auto fixed = std::find_if(families.begin(), families.end(), [](const QString &family) {
+        return !QFontDatabase::isPrivateFamily(family) && QFontInfo(QFont(family)).fixedPitch();
+    });
+    if (fixed != families.end())
+        font.setFamilies({*fixed});
+    return font;
+}
+
+} // namespace quillmoor

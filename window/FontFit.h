@@ -1,0 +1,32 @@
+// SPDX-FileCopyrightText: 2026 Quillmoor
+// SPDX-License-Identifier: MIT
+
+#pragma once
+
+#include <QFont>
+
+#include <functional>
+
+class QWidget;
+
+namespace quillmoor {
+
+// Room a button keeps beside its caption, in pixels: a caption up to its
+// frame reads as cut off.
+inline constexpr int kCaptionMargin = 4;
+
+// Whether a control shows its text whole in its font and its fixed size:
+// a caption with room to spare, a list's items each inside the list, with
+// no scroll bar. Kinds without text fit.
+[[nodiscard]] bool showsItsTextWhole(const QWidget *control);
+
+// Applies `wanted`, then smaller sizes of it, until `fits` holds or none is
+// left; the font applied last stays.
+void applyLargestFitting(const QFont &wanted, const std::function<void(const QFont &)> &apply,
+                         const std::function<bool()> &fits);
+
+// `font` in a fixed-pitch face: its own where the machine has one by that
+// name or hint, else the first installed face that is fixed-pitch.
+[[nodiscard]] QFont inFixedPitch(QFont font);
+
+} // namespace quillmoor
