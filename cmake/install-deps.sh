@@ -16,7 +16,8 @@ test_packages="libbenchmark-dev
 xvfb xauth xdotool x11-utils imagemagick openbox weston
 cups-daemon cups-client poppler-utils qpdf python3
 dbus-daemon dbus-bin at-spi2-core python3-pyatspi orca
-fonts-dejavu-core fonts-ipafont-gothic fontconfig
+fonts-dejavu-core fonts-ipafont-gothic fonts-noto-core fontconfig
+qt6-gtk-platformtheme qt6ct
 clang-format clang-tidy cppcheck
 desktop-file-utils appstream libxml2-utils librsvg2-bin dpkg-dev file lintian
 strace valgrind"
