@@ -5,7 +5,7 @@
 window's buttons and list items, and the choices it makes through the lists'
 table and selection, do nothing; once it is closed they work.
 
-Run by blocked-actions.sh on the private stack screen-reader.sh uses, with the
+Run by screen-reader.sh on its private stack, with the
 program started and focused; reuses screen-reader.py's helpers."""
 
 import importlib.util
