@@ -9,7 +9,6 @@
 
 #include <QFontMetricsF>
 #include <QGuiApplication>
-#include <QLocale>
 #include <QPageLayout>
 #include <QPdfWriter>
 
@@ -24,11 +23,8 @@ namespace {
 constexpr int kResolution = 1200;
 const std::string kJobTitle = "Quillmoor shipping summary";
 
-// A raw queue names no paper; then the one the user's region uses.
 QPageSize pageSizeOf(const PaperSize &paper)
 {
-    if (paper.width <= 0 || paper.length <= 0)
-        return {QLocale().measurementSystem() == QLocale::ImperialUSSystem ? QPageSize::Letter : QPageSize::A4};
     return QPageSize(QSizeF(paper.width / 100.0, paper.length / 100.0), QPageSize::Millimeter, QString(),
                      QPageSize::FuzzyMatch);
 }

@@ -6,7 +6,9 @@
 #include <cups/cups.h>
 
 #include <clocale>
+#include <cstdint>
 #include <cstring>
+#include <langinfo.h>
 #include <memory>
 
 namespace quillmoor {
@@ -15,6 +17,8 @@ namespace {
 
 // libcups waits a minute for each answer; the window's wait is bounded apart.
 constexpr int kConnectMilliseconds = 30000;
+constexpr int kA4Width = 21000;
+constexpr int kA4Length = 29700;
 
 struct CloseHttp {
     void operator()(http_t *http) const { httpClose(http); }
@@ -111,14 +115,33 @@ std::string resourceOf(const std::string &uri)
     return resource;
 }
 
+// The paper the desktop's own print dialogs offer first where the printer
+// names none: the user's LC_PAPER (A4 for de_DE, Letter for en_US).
+PaperSize regionalPaper()
+{
+    // glibc hands these numbers, in millimetres, back as the pointer itself.
+    const auto millimetres = [](nl_item item) {
+        return static_cast<int>(reinterpret_cast<std::intptr_t>(nl_langinfo(item)));
+    };
+    const int width = millimetres(_NL_PAPER_WIDTH);
+    const int length = millimetres(_NL_PAPER_HEIGHT);
+    if (width <= 0 || length <= 0)
+        return {kA4Width, kA4Length};
+    return {width * 100, length * 100};
+}
+
+// The queue's own default paper. cupsGetDestMediaDefault would not do: it
+// starts from Letter whatever the queue's default is.
 PaperSize paperOf(http_t *http, cups_dest_t *dest)
 {
-    PaperSize paper;
     const std::unique_ptr<cups_dinfo_t, FreeDestInfo> info(cupsCopyDestInfo(http, dest));
+    ipp_attribute_t *media = info ? cupsFindDestDefault(http, dest, info.get(), "media") : nullptr;
+    const char *name = media ? ippGetString(media, 0, nullptr) : nullptr;
     cups_size_t size{};
-    if (info && cupsGetDestMediaDefault(http, dest, info.get(), 0, &size) != 0 && size.width > 0 && size.length > 0)
-        paper = {size.width, size.length, size.left, size.right, size.top, size.bottom};
-    return paper;
+    if (!name || cupsGetDestMediaByName(http, dest, info.get(), name, 0, &size) == 0 || size.width <= 0 ||
+        size.length <= 0)
+        return regionalPaper();
+    return {size.width, size.length, size.left, size.right, size.top, size.bottom};
 }
 
 Ipp newJobRequest(ipp_op_t operation, const DefaultPrinter &printer)

@@ -12,7 +12,7 @@ namespace quillmoor {
 
 // Sizes in hundredths of a millimetre, as the printing service gives them.
 struct PaperSize {
-    int width = 0; // 0: the printer does not say
+    int width = 0;
     int length = 0;
     int left = 0;
     int right = 0;
@@ -24,7 +24,7 @@ struct DefaultPrinter {
     std::string error; // empty when found; otherwise the reason for the user
     std::string name;
     std::string uri;
-    PaperSize paper;
+    PaperSize paper; // the queue's default, or the user's regional paper
 };
 
 struct Submission {
