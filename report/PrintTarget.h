@@ -5,6 +5,7 @@
 
 #include <initializer_list>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 
 namespace quillmoor {
@@ -14,6 +15,12 @@ namespace quillmoor {
 class PrintError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+};
+
+// No answer came to say whether the printer took the job: it may print.
+class PrintUncertain : public PrintError {
+public:
+    using PrintError::PrintError;
 };
 
 // The default printer as the summary uses it. The job begins with the first
@@ -30,6 +37,9 @@ public:
     virtual void setFontFace(std::string_view face) = 0;
 
     virtual void endDocument() = 0;
+
+    // The printer's name once the document has been handed over; may be empty.
+    [[nodiscard]] virtual std::string printerName() const = 0;
 
 protected:
     PrintTarget() = default;

@@ -33,11 +33,24 @@ public:
     }
 };
 
+// Qt gives a plain top-level widget the role of a filler; readers look for a
+// frame, which says when the program is busy.
+class WindowAccessible : public QAccessibleWidget {
+public:
+    explicit WindowAccessible(QWidget *window) : QAccessibleWidget(window, QAccessible::Window) {}
+
+    [[nodiscard]] QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.busy = widget()->property(kBusyProperty).toBool();
+        return state;
+    }
+};
+
 QAccessibleInterface *windowAccessible(const QString & /*key*/, QObject *object)
 {
-    // Qt gives a plain top-level widget the role of a filler; readers look for a frame.
     if (auto *window = qobject_cast<FrmMail *>(object))
-        return new QAccessibleWidget(window, QAccessible::Window);
+        return new WindowAccessible(window);
     if (auto *box = qobject_cast<QMessageBox *>(object))
         return new MessageBoxAccessible(box);
     return nullptr;

@@ -20,6 +20,7 @@ public:
     void printLine(std::initializer_list<std::string_view> /*items*/) override { fail(); }
     void setFontFace(std::string_view /*face*/) override {}
     void endDocument() override { fail(); }
+    std::string printerName() const override { return {}; }
 
 private:
     [[noreturn]] void fail() const { throw PrintError(why_); }

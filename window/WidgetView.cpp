@@ -3,6 +3,7 @@
 
 #include "window/WidgetView.h"
 
+#include "window/AccessibleFactory.h"
 #include "window/ChargeNotification.h"
 #include "window/ListBox.h"
 #include "window/QtText.h"
@@ -18,6 +19,8 @@ namespace {
 
 // Off by default; QT_LOGGING_RULES="quillmoor.messages.info=true" shows each message box's text.
 Q_LOGGING_CATEGORY(lcMessages, "quillmoor.messages", QtWarningMsg)
+// Likewise quillmoor.announcements for what screen readers are told.
+Q_LOGGING_CATEGORY(lcAnnouncements, "quillmoor.announcements", QtWarningMsg)
 
 } // namespace
 
@@ -44,7 +47,7 @@ void WidgetView::setCharge(std::string_view text)
     charge_->setText(charge);
     // Readers read a label by its name alone; Qt tells them the name changed.
     charge_->setAccessibleName(charge.isEmpty() ? chargeCaption_ : charge);
-    announceCharge();
+    announceFrom(charge_, charge_->accessibleName());
 }
 
 WidgetView::~WidgetView()
@@ -53,10 +56,26 @@ WidgetView::~WidgetView()
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(notification_));
 }
 
-void WidgetView::announceCharge()
+void WidgetView::announce(std::string_view text)
+{
+    const QString announcement = toQString(text);
+    qCInfo(lcAnnouncements).noquote() << announcement;
+    announceFrom(window_, announcement);
+}
+
+void WidgetView::setBusy(bool busy)
+{
+    window_->setProperty(kBusyProperty, busy);
+    QAccessible::State changed;
+    changed.busy = true;
+    QAccessibleStateChangeEvent event(window_, changed);
+    QAccessible::updateAccessibility(&event);
+}
+
+void WidgetView::announceFrom(QObject *source, const QString &text)
 {
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-    QAccessibleAnnouncementEvent announcement(charge_, charge_->accessibleName());
+    QAccessibleAnnouncementEvent announcement(source, text);
     QAccessible::updateAccessibility(&announcement);
 #else
     if (!notification_) {
@@ -64,7 +83,8 @@ void WidgetView::announceCharge()
         notification_ = new ChargeNotification(window_);
         QAccessible::registerAccessibleInterface(notification_);
     }
-    notification_->show(charge_->accessibleName());
+    Q_UNUSED(source)
+    notification_->show(text);
 #endif
 }
 

@@ -31,12 +31,18 @@ public:
     }
     void setFontFace(std::string_view face) override { perform("font:" + std::string(face)); }
     void endDocument() override { perform("end"); }
+    std::string printerName() const override { return name; }
+    std::string name = "office";
+    // Fails as a printer that does not say whether it took the job.
+    bool uncertain = false;
 
 private:
     void perform(std::string operation)
     {
         if (static_cast<int>(operations.size()) == failAtOperation) {
             operations.clear(); // the job is discarded
+            if (uncertain)
+                throw PrintUncertain(failure);
             throw PrintError(failure);
         }
         operations.push_back(std::move(operation));
