@@ -4,6 +4,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -38,8 +39,9 @@ public:
 
     virtual void endDocument() = 0;
 
-    // The printer's name once the document has been handed over; may be empty.
-    [[nodiscard]] virtual std::string printerName() const = 0;
+    // The printer's name once the document has been handed over (may be
+    // empty); none when it was not: the application began to quit first.
+    [[nodiscard]] virtual std::optional<std::string> handedTo() const = 0;
 
 protected:
     PrintTarget() = default;

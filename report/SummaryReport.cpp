@@ -72,10 +72,10 @@ void printSummary(const ShipmentLog &log, PrintTarget &printer, MainView &view)
         return;
     }
     const std::string failure = failureOf(log, printer, view);
-    if (failure.empty())
-        view.announce(handedOver(printer.printerName()));
-    else
+    if (!failure.empty())
         view.showMessage(failure, kErrorTitle, MessageStyle::Plain);
+    else if (const auto name = printer.handedTo())
+        view.announce(handedOver(*name));
 }
 
 } // namespace quillmoor

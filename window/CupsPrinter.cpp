@@ -174,8 +174,10 @@ void CupsPrinter::release(int jobId)
     const WaitOutcome outcome = waitForService(release, {}, kServiceLimit);
     if (outcome == WaitOutcome::Interrupted)
         return;
-    if (outcome == WaitOutcome::Answered && released->outcome == Release::Outcome::Released)
+    if (outcome == WaitOutcome::Answered && released->outcome == Release::Outcome::Released) {
+        handedOver_ = true;
         return;
+    }
     if (outcome == WaitOutcome::Answered && released->outcome == Release::Outcome::Refused)
         throw PrintError(released->error);
     settle(jobId);
@@ -194,6 +196,14 @@ void CupsPrinter::settle(int jobId)
         throw PrintError(noAnswerMessage());
     if (known != JobFate::Printed)
         throw PrintUncertain(noAnswerMessage());
+    handedOver_ = true;
+}
+
+std::optional<std::string> CupsPrinter::handedTo() const
+{
+    if (!handedOver_)
+        return std::nullopt;
+    return printer_.name;
 }
 
 bool CupsPrinter::answered(WaitOutcome outcome, const Submission &submission)

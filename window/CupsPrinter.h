@@ -31,7 +31,7 @@ public:
     void printLine(std::initializer_list<std::string_view> items) override;
     void setFontFace(std::string_view face) override;
     void endDocument() override;
-    [[nodiscard]] std::string printerName() const override { return printer_.name; }
+    [[nodiscard]] std::optional<std::string> handedTo() const override;
 
     // Every printer can print this far from the paper's edge.
     static constexpr qreal kDocumentMarginMillimetres = 20;
@@ -55,6 +55,7 @@ private:
     qreal y_ = 0;
     // The application is quitting: the job is dropped without a word.
     bool dropped_ = false;
+    bool handedOver_ = false;
 };
 
 } // namespace quillmoor

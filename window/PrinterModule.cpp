@@ -20,7 +20,7 @@ public:
     void printLine(std::initializer_list<std::string_view> /*items*/) override { fail(); }
     void setFontFace(std::string_view /*face*/) override {}
     void endDocument() override { fail(); }
-    std::string printerName() const override { return {}; }
+    std::optional<std::string> handedTo() const override { return std::nullopt; }
 
 private:
     [[noreturn]] void fail() const { throw PrintError(why_); }

@@ -31,7 +31,12 @@ public:
     }
     void setFontFace(std::string_view face) override { perform("font:" + std::string(face)); }
     void endDocument() override { perform("end"); }
-    std::string printerName() const override { return name; }
+    std::optional<std::string> handedTo() const override
+    {
+        if (operations.empty() || operations.back() != "end")
+            return std::nullopt;
+        return name;
+    }
     std::string name = "office";
     // Fails as a printer that does not say whether it took the job.
     bool uncertain = false;

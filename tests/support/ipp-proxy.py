@@ -81,11 +81,19 @@ def pump(source, target):
 
 
 def late_answers(scheduler, client, seconds):
-    """The scheduler's answers to the client, the first non-interim one late."""
+    """The scheduler's answers to the client, the first final one late; an
+    interim "100 Continue" goes on at once, even when the answer follows it in
+    the same read."""
     held = False
     try:
         while chunk := scheduler.recv(65536):
-            if not held and not chunk.startswith(b"HTTP/1.1 100"):
+            while not held and chunk.startswith(b"HTTP/1.1 100"):
+                end = chunk.find(b"\r\n\r\n")
+                if end < 0:
+                    break
+                client.sendall(chunk[:end + 4])
+                chunk = chunk[end + 4:]
+            if chunk and not held and not chunk.startswith(b"HTTP/1.1 100"):
                 held = True
                 time.sleep(seconds)
             client.sendall(chunk)
