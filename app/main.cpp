@@ -7,8 +7,10 @@
 
 #include <QApplication>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <string>
 #include <unistd.h>
 #include <utility>
@@ -31,6 +33,30 @@ struct HeldMessage {
     QString text;
 };
 std::vector<HeldMessage> heldBack;
+
+// Started with one of fds 0-2 closed (`2>&-`, some su, sudo and ssh set-ups),
+// the next file opened takes that number: with stderr closed, the X
+// connection would, and every warning would be written into it. So each one
+// closed is opened on /dev/null before anything else is opened.
+// False when fd 2 had to stay closed: nothing is written to it then.
+bool stderrIsSafe = true;
+
+void fillClosedStandardFds()
+{
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF)
+            continue;
+        const int opened = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+        if (opened == -1) {
+            stderrIsSafe = stderrIsSafe && fd != 2;
+        } else if (opened != fd) {
+            dup2(opened, fd);
+            close(opened);
+        }
+    }
+}
+
+void dropped(QtMsgType /*type*/, const QMessageLogContext & /*context*/, const QString & /*message*/) {}
 
 bool isSet(const char *value) { return value != nullptr && *value != '\0'; }
 
@@ -65,14 +91,21 @@ void whileStarting(QtMsgType type, const QMessageLogContext &context, const QStr
     }
     const std::string line =
         QUILLMOOR_PROGRAM_NAME ": needs a graphical desktop session, but " + displayTried() + ".\n";
-    std::fputs(line.c_str(), stderr);
-    std::fflush(stderr);
+    if (stderrIsSafe) {
+        std::fputs(line.c_str(), stderr);
+        std::fflush(stderr);
+    }
     // Not abort(): no core file, and the status says "failed", not "crashed".
     _exit(1);
 }
 
 void started()
 {
+    if (!stderrIsSafe) {
+        qInstallMessageHandler(dropped);
+        heldBack.clear();
+        return;
+    }
     qInstallMessageHandler(qtHandler);
     for (const HeldMessage &held : std::exchange(heldBack, {}))
         qtHandler(held.type, QMessageLogContext(held.file, held.line, held.function, held.category), held.text);
@@ -82,6 +115,7 @@ void started()
 
 int main(int argc, char *argv[])
 {
+    fillClosedStandardFds();
     qtHandler = qInstallMessageHandler(whileStarting);
     QApplication app(argc, argv);
     started();

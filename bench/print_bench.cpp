@@ -201,7 +201,7 @@ void BM_BaselineSubmitSameDocument(benchmark::State &state)
     press();
     const NewestJob made = newestJob();
     const std::string file = spoolFile(made.id);
-    struct stat info {};
+    struct stat info = {};
     if (file.empty() || ::stat(file.c_str(), &info) != 0 || !catcher.seen.isEmpty()) {
         state.SkipWithError("no spool file to hand over (set QUILLMOOR_BENCH_CUPS_SPOOL)");
         return;
@@ -233,7 +233,7 @@ BENCHMARK(BM_BaselineSubmitSameDocument)
 bool privateScheduler()
 {
     const char *server = std::getenv("CUPS_SERVER");
-    struct stat info {};
+    struct stat info = {};
     return server != nullptr && server[0] == '/' && ::stat(server, &info) == 0 && S_ISSOCK(info.st_mode);
 }
 

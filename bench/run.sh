@@ -64,8 +64,17 @@ echo "nproc: $(nproc)"
 echo "CPU: $(awk -F': ' '/^model name/ { print $2; exit }' /proc/cpuinfo)"
 echo "kernel: $(uname -r)"
 echo "memory: $(awk '/^MemTotal/ { printf "%.1f GiB", $2 / 1048576 }' /proc/meminfo)"
-echo "Qt: $(dpkg-query -W -f='${Version}' libqt6core6 2>/dev/null || echo unknown)," \
-     "Google Benchmark: $(dpkg-query -W -f='${Version}' libbenchmark-dev 2>/dev/null || echo unknown)," \
+# The version of the first of these packages that is installed.
+package_version() {
+    local p v
+    for p; do
+        v=$(dpkg-query -W -f='${Version}' "$p" 2>/dev/null) && [ -n "$v" ] && { echo "$v"; return; }
+    done
+    echo unknown
+}
+# Debian 13 renamed Qt's core library package for its 64-bit time_t.
+echo "Qt: $(package_version libqt6core6 libqt6core6t64)," \
+     "Google Benchmark: $(package_version libbenchmark-dev)," \
      "build type: $(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build/CMakeCache.txt")"
 echo "load average at start: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "commit: $(git -C "$here" describe --always --dirty 2>/dev/null || echo unknown), runs: $runs, date: $(date -u +%Y-%m-%d)"

@@ -22,7 +22,13 @@ run-clang-tidy -quiet -p "$build" '^(?!.*/build/).*\.cpp$' >"$build/clang-tidy.l
 echo "cppcheck"
 # Product code only: cppcheck 2.10 stops with an internal error on the tests'
 # user-defined literals (1.58_cur) and misreads GoogleTest's parameter structs.
-cppcheck --enable=warning,performance,portability,style --error-exitcode=1 --inline-suppr -q --std=c++20 \
+# Newer cppcheck (2.17) cuts its branch analysis short by default and, with
+# --error-exitcode, fails on saying so: have it analyse every branch instead.
+level=()
+if [[ $(cppcheck --help 2>&1 || true) == *--check-level=* ]]; then
+    level=(--check-level=exhaustive)
+fi
+cppcheck "${level[@]}" --enable=warning,performance,portability,style --error-exitcode=1 --inline-suppr -q --std=c++20 \
     --library=qt --suppress=missingIncludeSystem \
     -I . \
     money shipping report window app

@@ -137,10 +137,19 @@ void FrmMail::placeControls()
 
 void FrmMail::createConnections()
 {
-    connect(cmdRate, &QPushButton::clicked, this, &FrmMail::findRate);
-    connect(cmdClear, &QPushButton::clicked, this, &FrmMail::clearSelection);
-    connect(cmdPrint, &QPushButton::clicked, this, &FrmMail::printSummary);
-    connect(cmdExit, &QPushButton::clicked, this, &FrmMail::exitProgram);
+    // Modality holds back keys and the mouse only: an assistive technology's
+    // action clicks the button directly, so the commands themselves refuse
+    // while a box is open over the window.
+    const auto unlessBlocked = [this](void (FrmMail::*command)()) {
+        return [this, command] {
+            if (!blockedByBox())
+                (this->*command)();
+        };
+    };
+    connect(cmdRate, &QPushButton::clicked, this, unlessBlocked(&FrmMail::findRate));
+    connect(cmdClear, &QPushButton::clicked, this, unlessBlocked(&FrmMail::clearSelection));
+    connect(cmdPrint, &QPushButton::clicked, this, unlessBlocked(&FrmMail::printSummary));
+    connect(cmdExit, &QPushButton::clicked, this, unlessBlocked(&FrmMail::exitProgram));
 
     // Enter on a focused button presses that button, as in dialogs.
     for (CommandButton *button : {cmdRate, cmdClear, cmdPrint, cmdExit})
@@ -192,6 +201,12 @@ QPushButton *FrmMail::buttonForKey(const QKeyEvent *event) const
     case Qt::Key_Escape: return cmdClear;
     default: return nullptr;
     }
+}
+
+bool FrmMail::blockedByBox() const
+{
+    const QWidget *modal = QApplication::activeModalWidget();
+    return modal != nullptr && modal != window();
 }
 
 void FrmMail::findRate() { quillmoor::findRate(log_, rates_, *view_); }

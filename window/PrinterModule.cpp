@@ -3,15 +3,32 @@
 
 #include "window/PrinterModule.h"
 
-#include <QLibrary>
+#include <QDir>
+#include <QFile>
 
+#include <cerrno>
+#include <cstring>
+#include <dlfcn.h>
+#include <exception>
+#include <fcntl.h>
+#include <link.h>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+// The program's own ELF header, placed by the linker: the module must be of
+// the same class, byte order and machine.
+extern "C" const ElfW(Ehdr) __ehdr_start; // NOLINT(bugprone-reserved-identifier)
 
 namespace quillmoor {
 
 namespace {
 
 using MakePrinterTarget = PrintTarget *(*)();
+
+constexpr const char *kEntry = "quillmoor_make_printer_target";
+constexpr const char *kReinstall = " Reinstalling Quillmoor Shipping Rates puts it right.";
 
 class UnavailablePrinter : public PrintTarget {
 public:
@@ -28,19 +45,164 @@ private:
     std::string why_;
 };
 
+class Fd {
+public:
+    explicit Fd(int fd) : fd_(fd) {}
+    Fd(const Fd &) = delete;
+    Fd &operator=(const Fd &) = delete;
+    ~Fd()
+    {
+        if (fd_ != -1)
+            close(fd_);
+    }
+    [[nodiscard]] int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+bool readAt(int fd, void *into, std::size_t size, off_t offset)
+{
+    return pread(fd, into, size, offset) == static_cast<ssize_t>(size);
+}
+
+// Whether [offset, offset + count * size) lies inside a file of fileSize bytes.
+bool inside(std::uint64_t offset, std::uint64_t count, std::uint64_t size, std::uint64_t fileSize)
+{
+    return offset <= fileSize && (size == 0 || count <= (fileSize - offset) / size);
+}
+
 } // namespace
 
-PrinterModule::PrinterModule(const QString &path) : library_(std::make_shared<QLibrary>(path)) {}
+struct PrinterModule::State {
+    std::string path;     // as the messages name it
+    QByteArray localPath; // as the system takes it
+    MakePrinterTarget make = nullptr;
+    std::string failure;
 
-void PrinterModule::load() { library_->load(); }
+    void load();
+
+private:
+    std::string problemWith(int fd) const;
+    // From errno, as the failed call left it.
+    [[nodiscard]] std::string unreadable() const
+    {
+        const std::string why = std::strerror(errno);
+        return "The printing support file " + path + " cannot be read: " + why + ".";
+    }
+    [[nodiscard]] std::string damaged(const char *how) const
+    {
+        return "The printing support file " + path + " is damaged: " + how + "." + kReinstall;
+    }
+    [[nodiscard]] std::string notOurs(const char *how) const
+    {
+        return "The file " + path + " is not this program's printing support: " + how + "." + kReinstall;
+    }
+};
+
+// Reads no more than the headers: a file cut short would be mapped past its
+// end by the loader, and touching that page ends the program with SIGBUS.
+std::string PrinterModule::State::problemWith(int fd) const
+{
+    struct stat status {};
+    if (fstat(fd, &status) != 0)
+        return unreadable();
+    if (!S_ISREG(status.st_mode))
+        return notOurs("it is not a file");
+    const auto size = static_cast<std::uint64_t>(status.st_size);
+    if (size == 0)
+        return damaged("it is empty");
+    static constexpr unsigned char kMagic[] = {ELFMAG0, ELFMAG1, ELFMAG2, ELFMAG3};
+    unsigned char ident[EI_NIDENT] = {};
+    const std::size_t identSize = std::min<std::uint64_t>(size, EI_NIDENT);
+    if (!readAt(fd, ident, identSize, 0))
+        return unreadable();
+    if (std::memcmp(ident, kMagic, std::min<std::size_t>(identSize, SELFMAG)) != 0)
+        return damaged("it is not a program library");
+    ElfW(Ehdr) header{};
+    if (size < sizeof header || !readAt(fd, &header, sizeof header, 0))
+        return damaged("it ends early, cut short");
+    if (header.e_ident[EI_CLASS] != __ehdr_start.e_ident[EI_CLASS] ||
+        header.e_ident[EI_DATA] != __ehdr_start.e_ident[EI_DATA] || header.e_machine != __ehdr_start.e_machine)
+        return notOurs("it is built for another kind of computer");
+    if (header.e_type != ET_DYN)
+        return notOurs("it is not a shared library");
+    if (header.e_phentsize != sizeof(ElfW(Phdr)) || header.e_phnum == 0)
+        return damaged("its table of contents is unreadable");
+    if (!inside(header.e_phoff, header.e_phnum, header.e_phentsize, size) ||
+        (header.e_shoff != 0 && !inside(header.e_shoff, header.e_shnum, header.e_shentsize, size)))
+        return damaged("it ends early, cut short");
+    std::vector<ElfW(Phdr)> segments(header.e_phnum);
+    if (!readAt(fd, segments.data(), segments.size() * sizeof(ElfW(Phdr)), static_cast<off_t>(header.e_phoff)))
+        return damaged("it ends early, cut short");
+    bool dynamic = false;
+    for (const ElfW(Phdr) & segment : segments) {
+        dynamic = dynamic || segment.p_type == PT_DYNAMIC;
+        if (segment.p_type == PT_LOAD && !inside(segment.p_offset, 1, segment.p_filesz, size))
+            return damaged("it ends early, cut short");
+    }
+    if (!dynamic)
+        return notOurs("it is not a shared library");
+    return {};
+}
+
+void PrinterModule::State::load()
+{
+    if (make)
+        return;
+    const Fd file(open(localPath.constData(), O_RDONLY | O_CLOEXEC));
+    if (file.get() == -1) {
+        failure = errno == ENOENT ? "The printing support file " + path + " is missing." + kReinstall : unreadable();
+        return;
+    }
+    if (failure = problemWith(file.get()); !failure.empty())
+        return;
+    // The file checked is the one loaded, even if the path is replaced meanwhile.
+    std::string byFd = "/proc/self/fd/" + std::to_string(file.get());
+    if (access(byFd.c_str(), F_OK) != 0)
+        byFd = localPath.toStdString();
+    void *handle = dlopen(byFd.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+        std::string why = dlerror();
+        if (why.starts_with(byFd + ": "))
+            why.erase(0, byFd.size() + 2);
+        failure = "The printing support file " + path + " could not be loaded: " + why + "." + kReinstall;
+        return;
+    }
+    void *entry = dlsym(handle, kEntry);
+    if (!entry) {
+        dlclose(handle);
+        failure = notOurs("it has no printer entry");
+        return;
+    }
+    // Never closed: the targets it makes run its code.
+    make = reinterpret_cast<MakePrinterTarget>(entry);
+    failure.clear();
+}
+
+PrinterModule::PrinterModule(const QString &path) : state_(std::make_shared<State>())
+{
+    // Named as the user would find it: no "bin/.." in the middle.
+    const QString clean = QDir::cleanPath(path);
+    state_->path = clean.toStdString();
+    state_->localPath = QFile::encodeName(clean);
+}
+
+void PrinterModule::load() { state_->load(); }
 
 PrintTargetFactory PrinterModule::factory() const
 {
-    return [library = library_]() -> std::unique_ptr<PrintTarget> {
-        const auto make = reinterpret_cast<MakePrinterTarget>(library->resolve("quillmoor_make_printer_target"));
-        if (!make)
-            return unavailablePrinter("Printing support could not be loaded: " + library->errorString().toStdString());
-        return std::unique_ptr<PrintTarget>(make());
+    return [state = state_]() -> std::unique_ptr<PrintTarget> {
+        state->load();
+        if (!state->make)
+            return unavailablePrinter(state->failure);
+        try {
+            if (std::unique_ptr<PrintTarget> target(state->make()); target)
+                return target;
+        } catch (const std::exception &error) {
+            return unavailablePrinter("The printing support could not start: " + std::string(error.what()) + ".");
+        }
+        return unavailablePrinter("The printing support could not start.");
     };
 }
 

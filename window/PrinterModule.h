@@ -11,8 +11,6 @@
 #include <memory>
 #include <string>
 
-class QLibrary;
-
 namespace quillmoor {
 
 // Makes the printer for one Print Summary.
@@ -21,8 +19,10 @@ using PrintTargetFactory = std::function<std::unique_ptr<PrintTarget>()>;
 // The default-printer target lives in a module of its own, so that Qt's
 // printing and libcups cost nothing while the window starts. Whoever starts
 // the window names the module: the program its own, tests theirs or none, so
-// that no test can reach a real printer by accident. If the module cannot be
-// loaded, its targets say so when printing starts.
+// that no test can reach a real printer by accident. The file is checked
+// before it is loaded, so that a damaged one is reported, not mapped; a module
+// that could not be loaded is tried again at the next Print Summary, and until
+// then its targets say why when printing starts.
 class PrinterModule {
 public:
     explicit PrinterModule(const QString &path);
@@ -33,7 +33,8 @@ public:
     [[nodiscard]] PrintTargetFactory factory() const;
 
 private:
-    std::shared_ptr<QLibrary> library_;
+    struct State;
+    std::shared_ptr<State> state_;
 };
 
 // A printer that fails as soon as printing starts, telling why.

@@ -35,8 +35,8 @@ void runAndReport(const std::shared_ptr<Exchange> &exchange, const std::function
     exchange->finished = true;
     if (exchange->waiter) {
         QEventLoop *waiter = exchange->waiter;
-        QMetaObject::invokeMethod(
-            waiter, [waiter] { waiter->exit(kAnswered); }, Qt::QueuedConnection);
+        const auto answer = [waiter] { waiter->exit(kAnswered); };
+        QMetaObject::invokeMethod(waiter, answer, Qt::QueuedConnection);
         return;
     }
     lock.unlock();

@@ -36,18 +36,37 @@ e2e_fail_details() {
     grep -o "SPEECH OUTPUT: .*" "$spoken" >&2 || true
 }
 
-# Orca's lines after line $1 that match $2.
-said_since() { tail -n +"$(($1 + 1))" "$spoken" | grep -c -F -- "SPEECH OUTPUT: '$2" || true; }
+# What Orca says, as TEXT or TEXT|TEXT...: Orca 43 and 48 word some things
+# differently ("push button" or "button", a list's name and state in one
+# utterance or in several, an announcement with or without "notification").
+
+# Orca's lines after line $1 that start with one of the texts in $2.
+said_since() {
+    local text texts patterns=()
+    IFS='|' read -ra texts <<<"$2"
+    for text in "${texts[@]}"; do patterns+=(-e "SPEECH OUTPUT: '$text"); done
+    tail -n +"$(($1 + 1))" "$spoken" | grep -c -F "${patterns[@]}" || true
+}
 lines() { wc -l <"$spoken"; }
 
-# Orca has said a line starting with $2 after line $1; gives up once Orca has ended.
+# Announcements of text $2 that reached Orca after line $1, spoken or not.
+announced_since() {
+    local line count=0
+    while IFS= read -r line; do
+        [[ $line != *"EVENT MANAGER: object:announcement for "*", $2)" ]] || count=$((count + 1))
+    done < <(tail -n +"$(($1 + 1))" "$spoken")
+    echo "$count"
+}
+
+# Orca has said a line starting with one of the texts in $2 after line $1;
+# gives up once Orca has ended.
 has_said() {
     [ "$(said_since "$1" "$2")" -eq 0 ] || return 0
     kill -0 "$orca_pid" 2>/dev/null || wait_give_up
     return 1
 }
 
-# Presses the keys, then waits until Orca says a line starting with TEXT.
+# Presses the keys, then waits until Orca says a line starting with one of the texts.
 expect_speech() {
     local text=$1 mark status=0
     shift
@@ -69,28 +88,38 @@ mkdir -p "$work/orca-settings"
 "$python" "$here/orca-headless.py" "$spoken" "$work/orca-settings" >"$work/orca.out" 2>&1 &
 orca_pid=$!
 status=0
-wait_until 30 has_said 0 "FindRate push button" || status=$?
+wait_until 30 has_said 0 "FindRate push button|FindRate button" || status=$?
 [ "$status" -ne 2 ] || { cat "$work/orca.out" >&2; fail "Orca ended at start"; }
 [ "$status" -eq 0 ] || fail "Orca did not read the window at start"
 [ "$(said_since 0 "Quillmoor Shipping Rates frame")" -gt 0 ] || fail "the window is not read as a frame"
 
 # Entering a list says what is selected in it; the first Down says the row.
-expect_speech "nothing selected." Tab Tab Tab Tab
+# Orca 48 says the selected row of a list it enters as the row itself.
+expect_speech "nothing selected.|Weight List with 5 items nothing selected." Tab Tab Tab Tab
 expect_speech "<=   1 lb." Down
 expect_speech "A." Tab Down
-expect_speech "<=   1 lb selected." shift+Tab
+expect_speech "<=   1 lb selected.|<=   1 lb." shift+Tab
 
-# Keypad Enter is Orca's Where Am I: it speaks, and no lookup is made.
+# Keypad Enter is Orca's Where Am I: it speaks, and no lookup is made. The
+# charge is announced: a notification before Qt 6.8, an announcement from it
+# (Orca 48 does not speak the label's own name change, so this is the
+# announcement or nothing).
+charge="notification \$1.00.|\$1.00'"
 mark=$(lines)
-expect_speech "<=   1 lb selected." KP_Enter
-expect_speech "notification \$1.00." Return
-expect_speech "notification Charge." Escape
-[ "$(said_since "$mark" "notification \$1.00")" -eq 1 ] || fail "keypad Enter reached the program: two lookups"
+expect_speech "<=   1 lb selected.|<=   1 lb list item." KP_Enter
+expect_speech "$charge" Return
+# Orca 48 drops an announcement that comes within 0.1 s of the program's last
+# one (its flood guard); no one clears a charge that fast. A second lookup
+# could be dropped so too: its announcement is counted as it reaches Orca.
+sleep 0.2
+expect_speech "notification Charge.|Charge'" Escape
+[ "$(said_since "$mark" "$charge")" -eq 1 ] || fail "keypad Enter reached the program: two lookups"
+[ "$(announced_since "$mark" "\$1.00")" -le 1 ] || fail "keypad Enter reached the program: two lookups announced"
 
 x_key alt+x
 x_wait_exit 10 || fail "the program did not end on Alt+X"
 [ "$X_APP_STATUS" -eq 0 ] || fail "the program ended with status $X_APP_STATUS"
 orca_stop
-# With speech off Orca has no reason to start one; its socket would be here.
+# With no speech server factory Orca has no reason to start one; its socket would be here.
 [ ! -e "$XDG_RUNTIME_DIR/speech-dispatcher" ] || fail "a speech-dispatcher was started"
 echo "e2e Orca: OK"

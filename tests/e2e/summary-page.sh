@@ -2,8 +2,9 @@
 # SPDX-License-Identifier: MIT
 # shellcheck shell=bash
 # The printed summary as text, for end-to-end tests; source it.
-#   page_text JOB                 the job's page as text: no page margin, no form
-#                                 feed, no trailing blank lines
+#   page_text JOB                 the job's page as text on the page's own
+#                                 character grid (page-text.py): no page margin,
+#                                 no blank lines before or after the words
 #   summary_page TOTAL ROW...     the page the program should print; each ROW is
 #                                 "WEIGHT|ZONE|PRICE" with the texts as shown
 #   page_boxes JOB                how many characters the job draws as the
@@ -11,16 +12,15 @@
 # Both texts come in Unicode compatibility form (NFKC): what a PDF reader
 # recovers of a character depends on the font that drew it ("\uffe5" or "\u00a5").
 
+_summary_page_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+
 # stdin to stdout in NFKC.
 nfkc() { python3 -c 'import sys, unicodedata; sys.stdout.write(unicodedata.normalize("NFKC", sys.stdin.read()))'; }
 
 page_text() {
-    local text
-    # Courier New at 10 points is 6 points a character.
-    text=$(LC_ALL=C.UTF-8 pdftotext -enc UTF-8 -fixed 6 "$1" -) || return 1
-    awk '{ sub(/\f/, ""); line[NR] = $0
-           if ($0 ~ /[^ ]/) { last = NR; match($0, /^ */); if (indent == "" || RLENGTH < indent) indent = RLENGTH } }
-         END { for (i = 1; i <= last; i++) print substr(line[i], indent + 1) }' <<<"$text" | nfkc
+    local words
+    words=$(LC_ALL=C.UTF-8 pdftotext -enc UTF-8 -bbox "$1" -) || return 1
+    python3 "$_summary_page_dir/page-text.py" <<<"$words" | nfkc
 }
 
 page_boxes() {

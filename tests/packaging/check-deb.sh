@@ -59,9 +59,17 @@ depends=$(field Depends)
 echo "Depends: $depends"
 # Package names alone, without versions; alternatives count as names too.
 names=" $(printf '%s\n' "$depends" | tr ',|' '\n' | sed 's/(.*)//; s/:.*//' | tr -d ' ' | grep -v '^$' | tr '\n' ' ')"
-# The first are what dpkg-shlibdeps finds in the binary; the last is named by hand.
-for need in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libcups2 fonts-liberation; do
-    case $names in *" $need "*) ;; *) fail "Depends lacks $need" ;; esac
+# The first are what dpkg-shlibdeps finds in the binaries; the last is named by
+# hand. Debian 13's 64-bit time_t renamed some library packages (libcups2t64):
+# either name is the same library, and the install below proves the names are
+# this release's own.
+for need in libc6 libstdc++6 "libqt6core6 libqt6core6t64" libqt6gui6 libqt6widgets6 \
+    "libcups2 libcups2t64" fonts-liberation; do
+    found=""
+    for name in $need; do
+        case $names in *" $name "*) found=$name ;; esac
+    done
+    [ -n "$found" ] || fail "Depends lacks ${need// / or }"
 done
 for name in $names; do
     case $name in

@@ -32,7 +32,9 @@ xpath() { xmllint --xpath "$1" "$metainfo" 2>/dev/null; }
 [ "$(xpath 'string(/component/project_license)')" = MIT ] || fail "project_license is not MIT"
 [ -n "$(xpath 'string(/component/metadata_license)')" ] || fail "no metadata_license"
 [ -n "$(xpath 'string(/component/summary)')" ] || fail "no summary"
-[ -n "$(xpath 'string(/component/developer_name)')" ] || fail "no developer_name"
+[ -n "$(xpath 'string(/component/developer/name)')" ] || fail "no developer name"
+[ -n "$(xpath 'string(/component/developer/@id)')" ] || fail "the developer has no id"
+[ "$(xpath 'count(/component/developer_name)')" = 0 ] || fail "developer_name is deprecated since AppStream 1.0"
 [ "$(xpath 'string(/component/provides/binary)')" = "$program" ] || fail "provides/binary is not $program"
 [ "$(xpath 'string(/component/content_rating/@type)')" = oars-1.1 ] || fail "content_rating is not oars-1.1"
 case $(xpath 'string(/component/url[@type="homepage"])') in https://*) ;; *) fail "no https homepage" ;; esac

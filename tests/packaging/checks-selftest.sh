@@ -65,6 +65,9 @@ expect_fault "a launchable of another name" "$id.metainfo.xml" 's|\(<launchable 
 expect_fault "no release for the project version" "$id.metainfo.xml" "s/release version=\"$version\"/release version=\"0.9.0\"/"
 expect_fault "a screenshot without a caption" "$id.metainfo.xml" '/<caption>/d'
 expect_fault "a name unlike the desktop entry's" "$id.metainfo.xml" 's|<name>[^<]*</name>|<name>Shipping Rates</name>|'
+expect_fault "no developer" "$id.metainfo.xml" '/<developer /,/<\/developer>/d'
+expect_fault "the deprecated developer_name" "$id.metainfo.xml" 's|<developer |<developer_name>Quillmoor</developer_name>\n  &|'
+expect_fault "an unknown element" "$id.metainfo.xml" 's|<content_rating |<developer_url>https://quillmoor.example/</developer_url>\n  &|'
 expect_fault "no content rating" "$id.metainfo.xml" '/<content_rating/d'
 expect_fault "broken XML" "$id.metainfo.xml" 's|</description>||'
 expect_fault "an SVG edited after the PNG was rendered" icon.svg 's/#d9432f/#2f6fd9/'

@@ -30,8 +30,16 @@ desktop_value() {
 }
 
 # Prints what an AppStream validator reported beyond the one pedantic hint the
-# mandated mixed-case id always draws.
+# mandated mixed-case id always draws. A validator older than AppStream 1.0
+# (Debian 12 has 0.16) does not know the <developer> element that 1.0 puts in
+# place of the deprecated <developer_name>; only that one tag is let pass, and
+# only there: no spelling of the developer is clean for both.
 appstream_issues() {
+    local known_before_1_0='^$'
+    case $(appstreamcli --version 2>/dev/null | sed -n 's/^AppStream version: //p') in
+    0.*) known_before_1_0='^[[:space:]]*I: [^ ]*: unknown-tag developer$' ;;
+    esac
     grep -E '^[[:space:]]*[EWIPU]: ' "$1" |
-        grep -Ev '^[[:space:]]*P: [^ ]*: cid-contains-uppercase-letter ' || true
+        grep -Ev '^[[:space:]]*P: [^ ]*: cid-contains-uppercase-letter ' |
+        grep -Ev -- "$known_before_1_0" || true
 }

@@ -118,6 +118,15 @@ export HOME="$work/fakehome" PRINTER=leaked-from-PRINTER LPDEST=leaked-from-LPDE
 export CUPS_SERVERROOT="$work/fakeroot"
 export CUPS_SERVER=127.0.0.1:1
 
+# A folder others may enter all the way up is refused (where the folders
+# above this test's own let them in, as /tmp does).
+if ! _pcups_shut_above "$work"; then
+    chmod 0755 "$work"
+    if cups_start "$work/open" 2>"$work/open.err"; then fail "cups_start took a folder open to other users"; fi
+    chmod 0700 "$work"
+    grep -q 'lets other users in' "$work/open.err" || fail "cups_start on an open folder: $(cat "$work/open.err")"
+fi
+
 t0=$(wait_now_ms)
 cups_start "$D" || fail "cups_start"
 start_ms=$(($(wait_now_ms) - t0))
@@ -130,6 +139,12 @@ kill -0 "$pid" 2>/dev/null || fail "cupsd $pid is not running after cups_start"
 [ -z "${PRINTER+x}${LPDEST+x}" ] || fail "PRINTER/LPDEST still set"
 listeners=$(tcp_listeners_of "$pid")
 [ -z "$listeners" ] || fail "private cupsd listens on TCP: $listeners"
+# What _pcups_shut_above is for: another user cannot reach the scheduler.
+if [ "$(id -u)" -eq 0 ] && nobody_uid=$(id -u nobody 2>/dev/null); then
+    other=$(setpriv --reuid="$nobody_uid" --regid="$(id -g nobody)" --clear-groups \
+        env HOME=/nonexistent lpstat -r 2>&1 || true)
+    [ "$other" != "scheduler is running" ] || fail "user nobody reaches the private scheduler"
+fi
 
 cups_add_raw_queue "$queue" || fail "cups_add_raw_queue"
 cups_set_default "$queue" || fail "cups_set_default"

@@ -74,6 +74,19 @@ _pcups_log_tail() {
     done
 }
 
+# The policy below lets any client do anything, and a scheduler run as root
+# writes file: devices as root, so only a folder above DIR that no one else
+# may enter keeps other local users away from the socket.
+_pcups_shut_above() {
+    local d=$1 mode owner
+    while [ "$d" != / ]; do
+        d=$(dirname "$d")
+        read -r mode owner < <(stat -c '%a %u' "$d") || return 1
+        if [ "$owner" = "$(id -u)" ] && [ $((8#$mode & 8#011)) -eq 0 ]; then return 0; fi
+    done
+    return 1
+}
+
 cups_start() {
     local dir=${1:-}
     if [ -z "$dir" ]; then
@@ -101,6 +114,10 @@ cups_start() {
     case $dir in
         *[[:space:]]*) _pcups_err "cups_start: DIR must not contain white space: $dir"; return 1 ;;
     esac
+    if ! _pcups_shut_above "$dir"; then
+        _pcups_err "cups_start: every folder above $dir lets other users in; use one inside mktemp -d"
+        return 1
+    fi
     local sock="$dir/cups.sock"
     # sun_path is 108 bytes including the terminating NUL.
     if [ "${#sock}" -gt 100 ]; then
@@ -136,13 +153,17 @@ cups_start() {
         sysgroup=$(id -gn)
     fi
 
+    # No PeerCred line: cupsd 2.4.2+deb12u10 and later take it, 2.4.10 refuses
+    # it, and both accept any user's peer credentials by default, which is all
+    # "PeerCred on" said. Nothing in the policy below asks for authentication
+    # anyway; other users are kept out by a private folder above the socket
+    # (_pcups_shut_above; the self-test checks that).
     cat >"$dir/etc/cups-files.conf" <<EOF
 # Written by tests/support/private-cups.sh; nothing here may point outside $dir
 # except the read-only CUPS programs and data.
 $user_line
 $group_line
 SystemGroup $sysgroup
-PeerCred on
 FileDevice Yes
 FatalErrors config
 SyncOnClose No
@@ -228,6 +249,10 @@ EOF
             wait "$_PCUPS_PID" 2>/dev/null || true
             _pcups_err "cups_start: cupsd exited during start-up"
             _pcups_log_tail
+            # Before its error log is open cupsd reports to syslog only; its
+            # check mode says on stderr which line it refused.
+            LC_ALL=C "$cupsd_bin" -t -c "$dir/etc/cupsd.conf" -s "$dir/etc/cups-files.conf" 2>&1 |
+                grep -v '^cupsdLoadBanners: ' >&2 || true
             _PCUPS_PID="" ;;
         *)
             _pcups_err "cups_start: scheduler did not answer on $sock within 10 s"

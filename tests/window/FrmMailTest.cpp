@@ -5,6 +5,7 @@
 #include "support/ApplicationEventFilter.h"
 #include "support/MessageBoxAnswerer.h"
 #include "support/PrinterSpy.h"
+#include "support/QtTry.h"
 #include "support/WindowControls.h"
 #include "window/StartupWork.h"
 #include "window/TwipsLayout.h"
@@ -47,9 +48,10 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (auto *box = qobject_cast<QMessageBox *>(watched); box && event->type() == QEvent::Show)
-            QMetaObject::invokeMethod(
-                box, [this, box] { action_(box); }, Qt::QueuedConnection);
+        if (auto *box = qobject_cast<QMessageBox *>(watched); box && event->type() == QEvent::Show) {
+            const auto act = [this, box] { action_(box); };
+            QMetaObject::invokeMethod(box, act, Qt::QueuedConnection);
+        }
         return false;
     }
 
@@ -70,6 +72,7 @@ struct AccessibleUpdate {
     int child;
     QAccessible::Role role;
     QString name;
+    QString announced; // what an announcement says
 };
 
 std::vector<AccessibleUpdate> recordedUpdates;
@@ -77,9 +80,14 @@ std::vector<AccessibleUpdate> recordedUpdates;
 void recordUpdate(QAccessibleEvent *event)
 {
     QAccessibleInterface *iface = event->accessibleInterface();
+    QString announced;
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    if (event->type() == QAccessible::Announcement)
+        announced = static_cast<QAccessibleAnnouncementEvent *>(event)->message();
+#endif
     recordedUpdates.push_back({event->object(), event->type(), event->child(),
                                iface ? iface->role() : QAccessible::NoRole,
-                               iface ? iface->text(QAccessible::Name) : QString()});
+                               iface ? iface->text(QAccessible::Name) : QString(), announced});
 }
 
 // Keeps what the window tells screen readers, while it lives.
@@ -225,7 +233,7 @@ void FrmMailTest::init()
 void FrmMailTest::cleanup()
 {
     window_.reset();
-    QTRY_VERIFY(QApplication::topLevelWidgets().isEmpty());
+    QUILLMOOR_QTRY(QTRY_VERIFY(QApplication::topLevelWidgets().isEmpty()));
 }
 
 void FrmMailTest::showWindow()
@@ -265,7 +273,7 @@ void FrmMailTest::startsWithNothingChosenAndTheFocusOnFindRate()
     QVERIFY(list("lstZone")->selectedItems().isEmpty());
     QCOMPARE(charge(), QString());
     QCOMPARE(window_->shipmentLog().count(), 0);
-    QTRY_COMPARE(QApplication::focusWidget(), button("cmdRate"));
+    QUILLMOOR_QTRY(QTRY_COMPARE(QApplication::focusWidget(), button("cmdRate")));
 }
 
 void FrmMailTest::controlsHaveTheirNamesKindsParentsAndTexts_data()
@@ -430,7 +438,7 @@ void FrmMailTest::aMissingChoiceShowsTheWarningBox()
 
     MessageBoxAnswerer answerer;
     QTest::mouseClick(button("cmdRate"), Qt::LeftButton);
-    QTRY_COMPARE(answerer.seen.size(), 1u);
+    QUILLMOOR_QTRY(QTRY_COMPARE(answerer.seen.size(), 1u));
     QCOMPARE(answerer.seen[0].title, QStringLiteral("Missing Data"));
     QCOMPARE(answerer.seen[0].text, kMissingPrompt);
     QCOMPARE(answerer.seen[0].icon, QMessageBox::Warning);
@@ -451,7 +459,7 @@ void FrmMailTest::enterAtStartUpPressesFindRate()
 {
     MessageBoxAnswerer answerer;
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    QTRY_COMPARE(answerer.seen.size(), 1u);
+    QUILLMOOR_QTRY(QTRY_COMPARE(answerer.seen.size(), 1u));
     QCOMPARE(answerer.seen[0].title, QStringLiteral("Missing Data"));
     QCOMPARE(window_->shipmentLog().count(), 0);
     QVERIFY(window_->isVisible());
@@ -493,7 +501,7 @@ void FrmMailTest::keysOnAControlPressTheRightButton()
     QFETCH(int, modifiers);
     QFETCH(QString, pressed);
     QWidget *target = lookUpAndFocus(2, 0, focus);
-    QTRY_COMPARE(QApplication::focusWidget(), target);
+    QUILLMOOR_QTRY(QTRY_COMPARE(QApplication::focusWidget(), target));
     const auto press = [&] { QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers)); };
     const ShipmentLog &log = window_->shipmentLog();
     if (pressed == QLatin1String("cmdExit")) {
@@ -530,7 +538,7 @@ void FrmMailTest::aKeyConsumedBeforeTheWindowSeesItDoesNothing()
     QFETCH(int, key);
     QFETCH(int, modifiers);
     QWidget *target = lookUpAndFocus(1, 2, focus);
-    QTRY_COMPARE(QApplication::focusWidget(), target);
+    QUILLMOOR_QTRY(QTRY_COMPARE(QApplication::focusWidget(), target));
     const auto state = [this] {
         return std::tuple{window_->shipmentLog().count(), printer_.pages.size(), charge(),
                           list("lstWeight")->selectedItems().size(), list("lstZone")->selectedItems().size()};
@@ -563,14 +571,14 @@ void FrmMailTest::accessKeysPressTheirButtons()
 {
     choose(0, 3);
     QTest::keyClick(list("lstZone"), Qt::Key_F, Qt::AltModifier);
-    QTRY_COMPARE(window_->shipmentLog().count(), 1);
+    QUILLMOOR_QTRY(QTRY_COMPARE(window_->shipmentLog().count(), 1));
     QCOMPARE(charge(), QStringLiteral("$1.85"));
 
     QTest::keyClick(list("lstWeight"), Qt::Key_P, Qt::AltModifier);
-    QTRY_COMPARE(printer_.pages.size(), 1u);
+    QUILLMOOR_QTRY(QTRY_COMPARE(printer_.pages.size(), 1u));
 
     QTest::keyClick(button("cmdPrint"), Qt::Key_C, Qt::AltModifier);
-    QTRY_COMPARE(charge(), QString());
+    QUILLMOOR_QTRY(QTRY_COMPARE(charge(), QString()));
     QVERIFY(list("lstZone")->selectedItems().isEmpty());
     QCOMPARE(window_->shipmentLog().count(), 1);
 }
@@ -618,12 +626,12 @@ void FrmMailTest::tabFollowsTheSetOrder()
     QFETCH(QString, to);
     auto *start = control<QWidget>(from.constData());
     start->setFocus(backward ? Qt::BacktabFocusReason : Qt::TabFocusReason);
-    QTRY_COMPARE(QApplication::focusWidget(), start);
+    QUILLMOOR_QTRY(QTRY_COMPARE(QApplication::focusWidget(), start));
     if (backward)
         QTest::keyClick(start, Qt::Key_Backtab, Qt::ShiftModifier);
     else
         QTest::keyClick(start, Qt::Key_Tab);
-    QTRY_COMPARE(QApplication::focusWidget()->objectName(), to);
+    QUILLMOOR_QTRY(QTRY_COMPARE(QApplication::focusWidget()->objectName(), to));
 }
 
 void FrmMailTest::listsWorkFromTheKeyboardAlone()
@@ -634,7 +642,7 @@ void FrmMailTest::listsWorkFromTheKeyboardAlone()
     };
     for (int i = 0; i < 4; ++i)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QTRY_COMPARE(QApplication::focusWidget(), list("lstWeight"));
+    QUILLMOOR_QTRY(QTRY_COMPARE(QApplication::focusWidget(), list("lstWeight")));
     QCOMPARE(selectedRow("lstWeight"), -1);
     QTest::keyClick(list("lstWeight"), Qt::Key_Down);
     QCOMPARE(selectedRow("lstWeight"), 0);
@@ -646,7 +654,7 @@ void FrmMailTest::listsWorkFromTheKeyboardAlone()
     QCOMPARE(selectedRow("lstWeight"), 3);
 
     QTest::keyClick(list("lstWeight"), Qt::Key_Tab);
-    QTRY_COMPARE(QApplication::focusWidget(), list("lstZone"));
+    QUILLMOOR_QTRY(QTRY_COMPARE(QApplication::focusWidget(), list("lstZone")));
     QTest::keyClick(list("lstZone"), Qt::Key_Home);
     QCOMPARE(selectedRow("lstZone"), 0);
     QTest::keyClick(list("lstZone"), Qt::Key_Return);
@@ -787,7 +795,7 @@ void FrmMailTest::printSummaryPrintsTheLogOrSaysThereIsNothing()
     {
         MessageBoxAnswerer answerer;
         QTest::mouseClick(button("cmdPrint"), Qt::LeftButton);
-        QTRY_COMPARE(answerer.seen.size(), 1u);
+        QUILLMOOR_QTRY(QTRY_COMPARE(answerer.seen.size(), 1u));
         QCOMPARE(answerer.seen[0].title, QStringLiteral("Error"));
         QCOMPARE(answerer.seen[0].text, QStringLiteral("No data to summarize"));
         QCOMPARE(answerer.seen[0].icon, QMessageBox::NoIcon);
@@ -822,7 +830,7 @@ void FrmMailTest::aPrinterFailureIsShownAndNothingIsLost()
     {
         MessageBoxAnswerer answerer;
         QTest::mouseClick(button("cmdPrint"), Qt::LeftButton);
-        QTRY_COMPARE(answerer.seen.size(), 1u);
+        QUILLMOOR_QTRY(QTRY_COMPARE(answerer.seen.size(), 1u));
         QCOMPARE(answerer.seen[0].title, QStringLiteral("Error"));
         QVERIFY(answerer.seen[0].text.contains(QStringLiteral("The printer refused the job.")));
     }
@@ -869,7 +877,7 @@ void FrmMailTest::aFullLogStillShowsTheChargeAndSaysItWasNotRecorded()
     choose(4, 3);
     MessageBoxAnswerer answerer;
     QTest::mouseClick(button("cmdRate"), Qt::LeftButton);
-    QTRY_COMPARE(answerer.seen.size(), 1u);
+    QUILLMOOR_QTRY(QTRY_COMPARE(answerer.seen.size(), 1u));
     QCOMPARE(answerer.seen[0].title, QStringLiteral("Log Full"));
     QCOMPARE(answerer.seen[0].icon, QMessageBox::Warning);
     QCOMPARE(answerer.accessible[0].name, QStringLiteral("Log Full"));
@@ -1039,13 +1047,21 @@ void FrmMailTest::theChargeAndTheChoicesAreSignalledWhenTheyChange()
     auto *display = control<QObject>("lblShipping");
     choose(3, 1);
     QCOMPARE(AccessibilityRecorder::take(list("lstZone"), QAccessible::DescriptionChanged).size(), 1u);
-    // Readers speak a notification as it shows: the new charge, or the caption once cleared.
-    const auto notified = [] {
-        QStringList names;
-        for (const AccessibleUpdate &update : recordedUpdates)
+    // Readers are told the new charge, or the caption once cleared: from Qt 6.8
+    // by an announcement from the display, before it by a notification that
+    // they speak as it shows.
+    const auto notified = [&] {
+        QStringList said;
+        for (const AccessibleUpdate &update : recordedUpdates) {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+            if (update.type == QAccessible::Announcement && update.object == display)
+                said << update.announced;
+#else
             if (update.type == QAccessible::ObjectShow && update.role == QAccessible::Notification)
-                names << update.name;
-        return names;
+                said << update.name;
+#endif
+        }
+        return said;
     };
     QTest::keyClick(list("lstZone"), Qt::Key_Return);
     QCOMPARE(notified(), QStringList{QStringLiteral("$3.12")});
@@ -1067,7 +1083,7 @@ void FrmMailTest::workPutOffAtStartWaitsForTheFirstPaint()
     QCoreApplication::processEvents();
     QCOMPARE(runs, 0);
     window.show();
-    QTRY_COMPARE(runs, 1);
+    QUILLMOOR_QTRY(QTRY_COMPARE(runs, 1));
     window.update();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QCoreApplication::processEvents();
@@ -1092,7 +1108,7 @@ void FrmMailTest::aMissingPrinterModuleIsReportedAsAPrintFailure_data()
 {
     QTest::addColumn<bool>("withModulePath");
     QTest::addColumn<QString>("cause");
-    QTest::newRow("no module where named") << true << QStringLiteral("Printing support could not be loaded");
+    QTest::newRow("no module where named") << true << QStringLiteral("quillmoor-printer.so is missing.");
     QTest::newRow("no printer given") << false << QStringLiteral("started without a printer");
 }
 
@@ -1110,7 +1126,7 @@ void FrmMailTest::aMissingPrinterModuleIsReportedAsAPrintFailure()
     QTest::mouseClick(button("cmdRate"), Qt::LeftButton);
     MessageBoxAnswerer answerer;
     QTest::mouseClick(button("cmdPrint"), Qt::LeftButton);
-    QTRY_COMPARE(answerer.seen.size(), 1u);
+    QUILLMOOR_QTRY(QTRY_COMPARE(answerer.seen.size(), 1u));
     QCOMPARE(answerer.seen[0].title, QStringLiteral("Error"));
     QVERIFY2(answerer.seen[0].text.startsWith(QStringLiteral("The summary could not be printed.")),
              qPrintable(answerer.seen[0].text));
@@ -1125,13 +1141,13 @@ void FrmMailTest::activateTheWindowBehindAndAnswer(QMessageBox *box, Qt::Key key
         if (box->isVisible())
             box->done(0);
     });
-    QTRY_COMPARE(QGuiApplication::focusWindow(), box->windowHandle());
+    QUILLMOOR_QTRY(QTRY_COMPARE(QGuiApplication::focusWindow(), box->windowHandle()));
     QSignalSpy focusMoves(qApp, &QGuiApplication::focusWindowChanged);
     // What Qt on X does on a mouse press in the window.
     window_->activateWindow();
-    QTRY_VERIFY(!focusMoves.isEmpty());
+    QUILLMOOR_QTRY(QTRY_VERIFY(!focusMoves.isEmpty()));
     QCOMPARE(focusMoves.first().first().value<QWindow *>(), window_->windowHandle());
-    QTRY_COMPARE(QGuiApplication::focusWindow(), box->windowHandle());
+    QUILLMOOR_QTRY(QTRY_COMPARE(QGuiApplication::focusWindow(), box->windowHandle()));
     // Sent to the window with the keyboard focus, as the platform sends keys.
     QTest::keyClick(QGuiApplication::focusWindow(), key);
     QVERIFY2(!box->isVisible(), "the key did not close the box");

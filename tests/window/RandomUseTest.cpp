@@ -12,6 +12,7 @@
 #include "random/WindowUnderUse.h"
 #include "support/MessageBoxAnswerer.h"
 #include "support/PrinterSpy.h"
+#include "support/QtTry.h"
 #include "window/FrmMail.h"
 
 #include <QApplication>
@@ -99,7 +100,7 @@ void RandomUseTest::cleanup()
     controls_.reset();
     window_.reset();
     answerer_.reset();
-    QTRY_VERIFY(QApplication::topLevelWidgets().isEmpty());
+    QUILLMOOR_QTRY(QTRY_VERIFY(QApplication::topLevelWidgets().isEmpty()));
 }
 
 void RandomUseTest::randomUseMatchesTheModel_data()

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 
 #include "window/ServiceWait.h"
+#include "support/QtTry.h"
 
 #include <QCursor>
 #include <QElapsedTimer>
@@ -103,7 +104,7 @@ void ServiceWaitTest::noAnswerGivesUpAtTheLimitAndALateAnswerGoesElsewhere()
     QCOMPARE(lateAnswer->load(), 0);
 
     gate->release();
-    QTRY_COMPARE(lateAnswer->load(), 7);
+    QUILLMOOR_QTRY(QTRY_COMPARE(lateAnswer->load(), 7));
 }
 
 void ServiceWaitTest::quittingTheApplicationEndsTheWait()
