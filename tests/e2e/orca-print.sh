@@ -21,13 +21,21 @@ fi
 
 orca_pid=""
 proxy_pid=""
+_orca_ended() { ! kill -0 "$orca_pid" 2>/dev/null; }
+orca_stop() {
+    [ -n "$orca_pid" ] || return 0
+    kill "$orca_pid" 2>/dev/null || true
+    wait_until 5 _orca_ended || true
+    kill -KILL "$orca_pid" 2>/dev/null || true
+    wait "$orca_pid" 2>/dev/null || true
+    orca_pid=""
+}
 stop_all() {
-    local pid
-    for pid in "$orca_pid" "$proxy_pid"; do
-        [ -n "$pid" ] || continue
-        kill "$pid" 2>/dev/null || true
-        wait "$pid" 2>/dev/null || true
-    done
+    orca_stop
+    if [ -n "$proxy_pid" ]; then
+        kill "$proxy_pid" 2>/dev/null || true
+        wait "$proxy_pid" 2>/dev/null || true
+    fi
     x_stop
     atspi_stop
     e2e_cleanup
@@ -39,7 +47,15 @@ e2e_fail_details() {
     echo "--- Orca said:" >&2
     grep -o "SPEECH OUTPUT: .*" "$spoken" >&2 || true
 }
-said_since() { tail -n +"$(($1 + 1))" "$spoken" | grep -c -F -- "SPEECH OUTPUT: '$2" || true; }
+# As in orca.sh: TEXT|TEXT... for the ways Orca 43 and 48 word the same
+# thing ("push button" or "button", an announcement with or without
+# "notification").
+said_since() {
+    local text texts patterns=()
+    IFS='|' read -ra texts <<<"$2"
+    for text in "${texts[@]}"; do patterns+=(-e "SPEECH OUTPUT: '$text"); done
+    tail -n +"$(($1 + 1))" "$spoken" | grep -c -F "${patterns[@]}" || true
+}
 has_said() {
     [ "$(said_since "$1" "$2")" -eq 0 ] || return 0
     kill -0 "$orca_pid" 2>/dev/null || wait_give_up
@@ -65,17 +81,19 @@ mkdir -p "$work/orca-settings"
 : >"$spoken"
 "$python" "$here/orca-headless.py" "$spoken" "$work/orca-settings" >"$work/orca.out" 2>&1 &
 orca_pid=$!
-wait_said 0 "FindRate push button" 30
+wait_said 0 "FindRate push button|FindRate button" 30
 "$python" "$here/window-busy.py" idle 5 || fail "the window is busy before Print Summary"
 
 x_key Tab Tab Tab Tab Down Tab Down Return # "<=   1 lb", "A"
-wait_said 0 "notification \$1.00." 20
+wait_said 0 "notification \$1.00.|\$1.00'" 20
 mark=$(wc -l <"$spoken")
 x_key alt+p
 "$python" "$here/window-busy.py" busy 4 || fail "the window is not busy while the printer is asked"
-wait_said "$mark" "notification Sending the summary to the printer. Please wait." 4
+waiting="Sending the summary to the printer. Please wait."
+wait_said "$mark" "notification $waiting|$waiting'" 4
 "$python" "$here/window-busy.py" idle 15 || fail "the window stays busy"
-wait_said "$mark" "notification The summary was handed to the printer quillmoor." 10
+handed="The summary was handed to the printer quillmoor."
+wait_said "$mark" "notification $handed|$handed'" 10
 job=$(cups_wait_job_file 10) || fail "the summary was not printed"
 [ -s "$job" ] || fail "the printed job is empty"
 
