@@ -251,8 +251,8 @@ Ipp newJobRequest(ipp_op_t operation, const DefaultPrinter &printer, int jobId)
 
 Release release(http_t *http, const DefaultPrinter &printer, int jobId)
 {
-    const Ipp response(
-        cupsDoRequest(http, newJobRequest(IPP_OP_RELEASE_JOB, printer, jobId).release(), resourceOf(printer.uri).c_str()));
+    const Ipp response(cupsDoRequest(http, newJobRequest(IPP_OP_RELEASE_JOB, printer, jobId).release(),
+                                     resourceOf(printer.uri).c_str()));
     if (!response)
         return {Release::Outcome::Lost, {}};
     if (refused(response.get()))
@@ -382,8 +382,8 @@ Submission sendHeldPdf(const DefaultPrinter &printer, const std::string &title, 
 Release releaseJob(const DefaultPrinter &printer, int jobId)
 {
     const Http http = connectToService();
-    Release released = http ? release(http.get(), printer, jobId)
-                            : Release{Release::Outcome::Refused, unreachableMessage()};
+    Release released =
+        http ? release(http.get(), printer, jobId) : Release{Release::Outcome::Refused, unreachableMessage()};
     if (released.outcome == Release::Outcome::Released)
         noteSettled(jobId);
     // A job that was not started stays held for nobody.
@@ -396,8 +396,7 @@ JobFate jobFate(const DefaultPrinter &printer, int jobId)
 {
     const auto makeRequest = [&printer, jobId] {
         Ipp request = newJobRequest(IPP_OP_GET_JOB_ATTRIBUTES, printer, jobId);
-        ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
-                     "job-state");
+        ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "job-state");
         return request;
     };
     const Ipp response = ask(makeRequest, resourceOf(printer.uri), Retry::Once);
