@@ -53,8 +53,9 @@ enum class JobFate {
 void settlePrintLanguage();
 
 // Which requests may be sent again when their answer is lost:
-//   the printer lookup, Get-Job-Attributes and Cancel-Job change nothing, or
-//     nothing more the second time: each is tried once more on a new connection;
+//   Get-Job-Attributes, Get-Jobs and Cancel-Job change nothing, or nothing
+//     more the second time: each is tried once more on a new connection (the
+//     printer lookup would be too, but is asked again at each Print Summary);
 //   Print-Job never: the scheduler may have made the job, and a second
 //     request would print the page twice;
 //   Release-Job not either: the first may have been carried out, and a second
