@@ -5,6 +5,7 @@
 
 #include <cups/cups.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdint>
 #include <cstring>
@@ -97,6 +98,8 @@ struct HeldJobs {
     std::map<int, DefaultPrinter> held;
     std::map<int, Sending> sending;
     int nextSending = 0;
+    // Every queue printed on, by its URI, with the title of the jobs sent there.
+    std::map<std::string, Sending> queues;
 };
 
 HeldJobs &heldJobs()
@@ -110,6 +113,7 @@ int noteSending(const DefaultPrinter &printer, const std::string &title)
     HeldJobs &jobs = heldJobs();
     const std::scoped_lock lock(jobs.mutex);
     jobs.sending[++jobs.nextSending] = {printer, title, std::time(nullptr)};
+    jobs.queues[printer.uri] = {printer, title, 0};
     return jobs.nextSending;
 }
 
@@ -319,14 +323,22 @@ std::vector<QueuedJob> unfinishedJobs(const DefaultPrinter &printer)
     return jobs;
 }
 
-// Held jobs that an unanswered Print-Job may have made: this user's, of the
-// title, made since it was sent (a minute's leeway for the server's clock).
-void cancelStrayJobs(const HeldJobs::Sending &sending)
+// This user's held jobs of the title on the queue that nobody will release:
+// made since a Print-Job still unanswered was sent (unanswered.since, 0 for
+// none), or long enough ago that whoever sent them has released or cancelled
+// them unless it ended first, as when the scheduler took a job only after the
+// program that sent it was gone.
+void cancelStrayJobs(const HeldJobs::Sending &queue, std::time_t unansweredSince)
 {
-    constexpr std::time_t kClockLeeway = 60;
-    for (const QueuedJob &job : unfinishedJobs(sending.printer))
-        if (job.state == IPP_JSTATE_HELD && job.name == sending.title && job.created >= sending.since - kClockLeeway)
-            cancelJob(sending.printer, job.id);
+    constexpr std::time_t kClockLeeway = 2;
+    constexpr std::time_t kAbandonedAfter = 30;
+    const std::time_t now = std::time(nullptr);
+    for (const QueuedJob &job : unfinishedJobs(queue.printer)) {
+        const bool unanswered = unansweredSince > 0 && job.created >= unansweredSince - kClockLeeway;
+        const bool abandoned = job.created < now - kAbandonedAfter;
+        if (job.state == IPP_JSTATE_HELD && job.name == queue.title && (unanswered || abandoned))
+            cancelJob(queue.printer, job.id);
+    }
 }
 
 } // namespace
@@ -431,16 +443,20 @@ void cancelHeldJobs()
 {
     HeldJobs &jobs = heldJobs();
     std::map<int, DefaultPrinter> held;
-    std::map<int, HeldJobs::Sending> sending;
+    std::map<std::string, HeldJobs::Sending> queues;
     {
         const std::scoped_lock lock(jobs.mutex);
         held = jobs.held;
-        sending = jobs.sending;
+        queues = jobs.queues;
+        for (const auto &[token, unanswered] : jobs.sending) {
+            std::time_t &since = queues[unanswered.printer.uri].since;
+            since = since == 0 ? unanswered.since : std::min(since, unanswered.since);
+        }
     }
     for (const auto &[id, printer] : held)
         cancelJob(printer, id);
-    for (const auto &[token, unanswered] : sending)
-        cancelStrayJobs(unanswered);
+    for (const auto &[uri, queue] : queues)
+        cancelStrayJobs(queue, queue.since);
 }
 
 std::string noAnswerMessage() { return serviceName() + " does not answer."; }

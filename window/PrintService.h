@@ -73,9 +73,11 @@ JobFate jobFate(const DefaultPrinter &printer, int jobId);
 // scheduler tells, a job still held is cancelled first; Unknown otherwise.
 JobFate settleJob(const DefaultPrinter &printer, int jobId);
 void cancelJob(const DefaultPrinter &printer, int jobId);
-// Cancels every job this process holds, and any that a Print-Job still
-// unanswered may have made: run as the program ends, so that no job it held
-// stays in the queue for nobody.
+// Cancels every job this process holds, any that a Print-Job still
+// unanswered may have made, and on the queues it printed on any of the
+// user's that were left held by a program that ended before the scheduler
+// took them: run as the program ends, so that no job stays in the queue for
+// nobody.
 void cancelHeldJobs();
 
 // "The printing service does not answer.", naming a server that is not local.

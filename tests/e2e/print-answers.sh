@@ -24,6 +24,7 @@ trap 'proxy_stop; e2e_cleanup' EXIT
 e2e_fail_details() {
     echo "--- the proxy:" >&2
     cat "$work/proxy.log" >&2 || true
+    grep -E "Print-Job|Job [0-9]+\] (Queued|hold)|Closing" "$work/cups/log/error_log" | tail -12 >&2 || true
 }
 
 # proxy RULE...: a new proxy with these rules on the same socket.
@@ -114,4 +115,32 @@ x_wait_exit 4 || fail "SIGTERM did not end the program"
 echo "SIGTERM: the program ended with status $X_APP_STATUS"
 [ -z "$(unfinished)" ] || fail "SIGTERM: left in the queue: $(unfinished)"
 [ "$(cups_job_state "$id")" = canceled ] || fail "SIGTERM: job $id is $(cups_job_state "$id")"
+
+# A job that reaches the scheduler only once the program has ended: the next
+# run that prints there cancels it as it ends, once the job is old enough
+# that no program is still waiting to release it (30 s).
+proxy Print-Job=delay:4
+launch
+before=$(cups_last_job_id)
+x_key alt+p
+wait_until 5 grep -q 'Print-Job read whole' "$work/proxy.log" || fail "taken late: the job was not sent"
+x_key alt+x
+x_wait_exit 4 || fail "taken late: Exit did not end the program"
+abandoned=$(cups_wait_new_job 10 "$before") || fail "taken late: the scheduler never had the job"
+created=$(wait_now_ms)
+job_is "$abandoned" active || fail "taken late: job $abandoned is $(cups_job_state "$abandoned"), not held"
+proxy
+launch
+before=$(cups_last_job_id)
+x_key alt+p
+id=$(cups_wait_new_job 30 "$before") || fail "next run: Print Summary sent no job"
+cups_wait_job_file 30 "$id" >/dev/null || fail "next run: job $id did not complete"
+left=$((created + 31000 - $(wait_now_ms)))
+[ "$left" -le 0 ] || sleep "$((left / 1000)).$(printf '%03d' $((left % 1000)))"
+job_is "$abandoned" active || fail "taken late: job $abandoned ended before the next run did"
+x_key alt+x
+x_wait_exit 4 || fail "next run: Exit did not end the program"
+[ "$(cups_job_state "$abandoned")" = canceled ] ||
+    fail "taken late: job $abandoned is $(cups_job_state "$abandoned") after the next run ended"
+[ -z "$(unfinished)" ] || fail "taken late: left in the queue: $(unfinished)"
 echo "e2e print answers: OK"

@@ -6,8 +6,10 @@ operations late, or refuses them as the scheduler would, for end-to-end tests.
     ipp-proxy.py LISTEN_SOCKET SCHEDULER_SOCKET RULE...
 
 RULE is OPERATION=late:SECONDS (the scheduler gets the request at once, its
-answer is held back that long) or OPERATION=refuse (the request never reaches
-the scheduler; the client gets client-error-not-possible). OPERATION is an IPP
+answer is held back that long), OPERATION=delay:SECONDS (the request reaches
+the scheduler that much later, even if the client has gone meanwhile) or
+OPERATION=refuse (the request never reaches the scheduler; the client gets
+client-error-not-possible). OPERATION is an IPP
 operation's name, such as Release-Job. Each connection carries one request, as
 the program sends them. Runs until killed; logs one line a request to stderr.
 """
@@ -68,16 +70,14 @@ def refusal(request_id):
 
 
 def pump(source, target):
+    """The client's bytes to the scheduler; at their end the scheduler may
+    still answer, so only the sending side is closed."""
     try:
         while chunk := source.recv(65536):
             target.sendall(chunk)
+        target.shutdown(socket.SHUT_WR)
     except OSError:
         pass
-    for sock in (source, target):
-        try:
-            sock.shutdown(socket.SHUT_RDWR)
-        except OSError:
-            pass
 
 
 def late_answers(scheduler, client, seconds):
@@ -115,6 +115,13 @@ def serve(client, scheduler_path, rules):
         client.sendall(refusal(request_id or 1))
         client.close()
         return
+    if rule.startswith("delay:"):
+        # The whole request first, as a server busy elsewhere would have it
+        # buffered; a chunked body ends with an empty chunk.
+        while not data.endswith(b"0\r\n\r\n") and (chunk := client.recv(65536)):
+            data += chunk
+        log(f"{name} read whole, {len(data)} bytes")
+        time.sleep(float(rule.split(":", 1)[1]))
     scheduler = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
     scheduler.connect(scheduler_path)
     scheduler.sendall(data)
