@@ -3,9 +3,9 @@
 
 // Drives the real printer target against the private scheduler whose pid is
 // in QUILLMOOR_CUPSD_PID, stopping it with SIGSTOP between the first line and
-// the end of the document. The end must fail within the bound with the plain
-// message; once the scheduler goes on, the job it took late must be cancelled.
-// Prints the job's id and exits 0 when all holds; run by late-answer.sh.
+// the end of the document. The end must fail at the program's own limit with
+// the plain message; once the scheduler goes on, the job it took late must be
+// cancelled. Prints the job's id and exits 0 when all holds; run by late-answer.sh.
 #include "window/CupsPrinter.h"
 
 #include <QElapsedTimer>
@@ -16,6 +16,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <thread>
 
 using quillmoor::CupsPrinter;
@@ -53,8 +54,20 @@ int main(int argc, char *argv[])
     const auto cupsd = static_cast<pid_t>(std::atoi(pidText));
 
     CupsPrinter target;
-    target.printLine({"late", "answer"});
-    kill(cupsd, SIGSTOP);
+    // The first line finds the printer while the scheduler runs; a busy
+    // machine may make that exchange miss the limit, which is not what is checked.
+    for (int tries = 1;; ++tries) {
+        try {
+            target.printLine({"late", "answer"});
+            break;
+        } catch (const PrintError &error) {
+            if (std::string(error.what()) != "The printing service does not answer." || tries == 5)
+                return fail("the running scheduler did not answer:", error.what());
+            std::fprintf(stderr, "the running scheduler did not answer in time, again\n");
+        }
+    }
+    if (kill(cupsd, SIGSTOP) != 0)
+        return fail("the scheduler could not be stopped");
     QElapsedTimer clock;
     clock.start();
     try {
@@ -66,14 +79,17 @@ int main(int argc, char *argv[])
         if (std::string(error.what()) != "The printing service does not answer.")
             return fail("the message is:", error.what());
     }
+    // The message tells whose limit ended the wait: libcups itself waits a
+    // minute and then fails the sending, so no upper bound on the machine's
+    // speed is needed; giving up early is a fault on any machine.
     const qint64 waited = clock.elapsed();
     std::fprintf(stderr, "gave up after %lld ms\n", static_cast<long long>(waited));
-    if (waited > 10'000)
-        return fail("no message within 10 s");
+    if (waited < CupsPrinter::kServiceLimit.count())
+        return fail("gave up before the limit");
 
     // The late job shows up held, and must end cancelled; this program stays
     // alive meanwhile, as the window would.
-    for (int tries = 0; tries < 400; ++tries) {
+    for (int tries = 0; tries < 1200; ++tries) {
         const auto [id, state] = newestJob();
         if (id > 0 && state >= IPP_JSTATE_CANCELED) {
             std::printf("%d\n", id);
@@ -81,5 +97,5 @@ int main(int argc, char *argv[])
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    return fail("the late job did not end within 20 s");
+    return fail("the late job did not end within 60 s");
 }

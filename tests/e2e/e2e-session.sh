@@ -6,8 +6,9 @@
 # $work, and on exit ends the program, the X server and the scheduler and
 # removes $work.
 #   $log               the file for the program's stderr (X_APP_STDERR=$log)
-#   fail MESSAGE       says FAIL, shows the end of $log if anything is in it and
-#                      then e2e_fail_details, and exits 1
+#   fail MESSAGE       says FAIL, shows $log if anything is in it and then
+#                      e2e_fail_details, and exits 1; a command that ends the
+#                      script under set -e shows the same, naming the command
 #   e2e_fail_details   what else a test shows on a failure; redefine it
 #   log_mark           the size of $log now
 #   log_since MARK     what the program wrote to $log after that mark
@@ -24,25 +25,55 @@ e2e_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 . "$e2e_dir/summary-page.sh"
 
 work=$(mktemp -d)
+log=$work/program.log
+: >"$log"
+X_APP_STDERR=${X_APP_STDERR:-$log}
+
+# The first command that failed under set -e, also inside functions (-E);
+# what failed in a subshell is noted there only, and the caller's command after it.
+_e2e_failed=""
+_e2e_error=""
+set -E
+trap '_e2e_note_error $? "${BASH_SOURCE[0]}" "$LINENO"' ERR
+_e2e_note_error() {
+    [ -z "$_e2e_error" ] || return 0
+    _e2e_error="${2##*/} line $3 ended with status $1: $(sed -n "$3{s/^ *//;p}" "$2" 2>/dev/null)"
+}
+
 e2e_cleanup() {
+    if [ -n "$_e2e_error" ] && [ -z "$_e2e_failed" ]; then
+        _e2e_failed=1
+        _e2e_report "$_e2e_error"
+    fi
     x_stop
     cups_stop
     rm -rf "$work"
 }
 trap e2e_cleanup EXIT
 
-log=$work/program.log
-: >"$log"
-
 e2e_fail_details() { :; }
 
-fail() {
+# An ASan report runs long; its first and last lines tell the most.
+_e2e_report() {
     echo "FAIL: $*" >&2
     if [ -s "$log" ]; then
-        echo "--- the program's stderr ---" >&2
-        tail -n 40 "$log" >&2
+        local lines
+        lines=$(wc -l <"$log")
+        echo "--- the program's stderr ($lines lines) ---" >&2
+        if [ "$lines" -le 200 ]; then
+            cat "$log" >&2
+        else
+            head -n 120 "$log" >&2
+            echo "[... $((lines - 180)) lines ...]" >&2
+            tail -n 60 "$log" >&2
+        fi
     fi
     e2e_fail_details
+}
+
+fail() {
+    _e2e_failed=1
+    _e2e_report "$@"
     exit 1
 }
 

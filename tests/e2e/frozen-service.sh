@@ -42,14 +42,20 @@ _unchanged_since_previous() {
 }
 
 # Unmaps and maps the window and waits until it shows what it showed before:
-# only a window whose thread handles events paints itself again.
+# only a window whose thread handles events paints itself again. The wait's
+# own end bounds it: a picture counts only if no box was told of once it was
+# taken, however long the machine took to take it.
 repaints() {
     xdotool windowunmap --sync "$X_APP_WINDOW"
     xdotool windowmap --sync "$X_APP_WINDOW"
-    wait_until 3 _shows_as_before
+    wait_until 20 _shows_as_before_the_box
 }
 
-_shows_as_before() { snapshot "$work/now.png" && [ "$(differs "$work/before.png" "$work/now.png")" = 0 ]; }
+_shows_as_before_the_box() {
+    snapshot "$work/now.png" || { wait_give_up; return 1; }
+    ! told || { echo "the wait ended before the window showed itself again" >&2; wait_give_up; return 1; }
+    [ "$(differs "$work/before.png" "$work/now.png")" = 0 ]
+}
 
 cups_start "$work/cups"
 cups_add_raw_queue quillmoor
@@ -63,9 +69,10 @@ settled_snapshot "$work/before.png" || fail "the window did not settle"
 cups_freeze
 jobs_before=$(cups_last_job_id)
 start=$(wait_now_ms)
-x_key alt+p
+# The first press's handler waits in a nested loop, so the second press,
+# sent right after it, is handled while the first waits.
+x_key alt+p alt+p
 repaints || fail "the window did not repaint while Print Summary waited"
-x_key alt+p # a second press while the first waits
 left=$((start + 10000 - $(wait_now_ms)))
 [ "$left" -gt 0 ] || left=0
 wait_until "$((left / 1000)).$(printf '%03d' $((left % 1000)))" told || fail "no message within 10 s of Print Summary"
@@ -90,12 +97,17 @@ diff -u "$work/expected.txt" "$work/actual.txt" >&2 || fail "the printed page di
 [ "$(messages)" -eq 1 ] || fail "more than one box: $(grep -a '^quillmoor.messages: ' "$log")"
 [ "$(cups_last_job_id)" -eq "$id" ] || fail "a late job arrived: $(cups_last_job_id)"
 
-# Alt+X during a wait ends the program at once.
+# Alt+X during a wait ends the program at once: its window goes before the
+# wait's 5 s are up, and no box tells of the wait. Only the window is timed;
+# ending the process takes what the machine takes (a leak check under ASan).
 cups_freeze
+mark=$(log_mark)
 start=$(wait_now_ms)
 x_key alt+p alt+x
-x_wait_exit 4 || fail "Alt+X did not end the program while Print Summary waited"
+wait_until 4 _x_window_gone "$X_APP_WINDOW" || fail "Alt+X did not close the window while Print Summary waited"
+echo "Alt+X closed the window after $(($(wait_now_ms) - start)) ms"
+x_wait_exit 60 || fail "the program did not end after Alt+X closed its window"
 [ "$X_APP_STATUS" -eq 0 ] || fail "Alt+X: the program ended with status $X_APP_STATUS"
-echo "Alt+X ended the program after $(($(wait_now_ms) - start)) ms"
+! grep -aq '^quillmoor.messages: ' <<<"$(log_since "$mark")" || fail "Alt+X waited for the limit: $(log_since "$mark")"
 cups_thaw
 echo "e2e frozen service: OK"

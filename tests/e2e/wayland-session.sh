@@ -34,20 +34,34 @@ wait_until 20 weston_listens || status=$?
 [ "$status" -ne 2 ] || { cat "$work/weston.log" >&2; fail "weston ended at start"; }
 [ "$status" -eq 0 ] || fail "weston did not open its socket within 20 s"
 
+# Under AddressSanitizer: Qt's Wayland platform shows its first window through
+# the system's EGL (Mesa, whose driver allocates once and is unloaded before
+# the leak report) and Qt 6.8 talks to the session bus; their libraries keep
+# no frame pointers, so only the slower unwinder reaches the frames that the
+# suppressions name. Without EGL Qt 6.4 draws no title bar, which this test checks.
+sanitizer=()
+[ -z "${ASAN_OPTIONS:-}" ] || sanitizer=("ASAN_OPTIONS=$ASAN_OPTIONS:fast_unwind_on_malloc=0")
 status=0
-(cd "$work" && env -u DISPLAY WAYLAND_DISPLAY="$socket" QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=client \
-    LC_ALL=en_US.UTF-8 QT_FONT_DPI=96 "$program" >"$work/test.out" 2>"$work/protocol.log") || status=$?
+(cd "$work" && env -u DISPLAY "${sanitizer[@]}" WAYLAND_DISPLAY="$socket" QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=client \
+    LC_ALL=en_US.UTF-8 QT_FONT_DPI=96 "$program" >"$work/test.out" 2>"$work/stderr") || status=$?
 cat "$work/test.out"
+# libwayland's protocol lines begin with a timestamp in brackets; the rest is
+# the program's own stderr, which fail shows.
+protocol='^\[ *[0-9]+\.[0-9]+\] '
+grep -aE "$protocol" "$work/stderr" >"$work/protocol.log" || true
+grep -avE "$protocol" "$work/stderr" >"$log" || true
 [ "$status" -eq 0 ] || fail "the test program failed (status $status)"
 
 # Each box: a toplevel with the window as its parent and the box's title.
+# libwayland before 1.23 names objects xdg_toplevel@N, 1.23 xdg_toplevel#N.
+toplevel='xdg_toplevel[@#][0-9]+'
 for title in "Missing Data" "Error"; do
-    box=$(grep -aoE "xdg_toplevel@[0-9]+\.set_title\(\"$title\"\)" "$work/protocol.log" | head -n 1) ||
+    box=$(grep -m 1 -aoE "$toplevel\.set_title\(\"$title\"\)" "$work/protocol.log") ||
         fail "no toplevel was titled \"$title\""
     id=${box%%.*}
-    grep -aqE "$id\.set_parent\(xdg_toplevel@[0-9]+\)" "$work/protocol.log" ||
+    grep -aqE "$id\.set_parent\($toplevel\)" "$work/protocol.log" ||
         fail "the \"$title\" box is not tied to the window"
 done
-grep -aq 'xdg_toplevel@[0-9]*\.set_title("Quillmoor Shipping Rates")' "$work/protocol.log" ||
+grep -aqE "$toplevel\.set_title\(\"Quillmoor Shipping Rates\"\)" "$work/protocol.log" ||
     fail "the window was not titled"
 echo "e2e Wayland session: OK"

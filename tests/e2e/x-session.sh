@@ -28,8 +28,10 @@ x_start() {
     mkdir -p -m 700 "$dir/xdg-runtime"
     export XDG_RUNTIME_DIR="$dir/xdg-runtime"
     # -noreset: the server would reset when the last program leaves, and a
-    # program started during that reset cannot connect.
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$dir/display" 2>"$dir/xvfb.log" &
+    # program started during that reset cannot connect. -nolisten unix: the
+    # abstract socket alone, so nothing is left in /tmp/.X11-unix.
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -nolisten unix -noreset \
+        3>"$dir/display" 2>"$dir/xvfb.log" &
     X_XVFB_PID=$!
     wait_until 10 test -s "$dir/display" || { echo "Xvfb did not start" >&2; cat "$dir/xvfb.log" >&2; return 1; }
     export DISPLAY=":$(cat "$dir/display")"

@@ -42,16 +42,19 @@ _pcups_is_number() {
 # CUPS tools translate their output; every match below is against the English text.
 _pcups_c() { LC_ALL=C LANG=C LANGUAGE='' "$@"; }
 
-# True while $1 is a live cupsd (or, just after the fork, setpriv/env about to exec it);
-# a zombie or a recycled pid does not count.
+# True while $1 is a live cupsd (or, just after the fork, this shell's child, setsid,
+# setpriv or env about to exec it: on a busy machine the forked shell may not have
+# exec'd yet at the first look); a zombie or a pid recycled by another program does not count.
 _pcups_alive() {
     local stat
     kill -0 "$1" 2>/dev/null || return 1
     stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
     stat=${stat#* (}
     case $stat in
-        cupsd") "[ZX]*|setpriv") "[ZX]*|env") "[ZX]*) return 1 ;;
-        cupsd") "*|setpriv") "*|env") "*) return 0 ;;
+        cupsd") "[ZX]*|setsid") "[ZX]*|setpriv") "[ZX]*|env") "[ZX]*) return 1 ;;
+        cupsd") "*|setsid") "*|setpriv") "*|env") "*) return 0 ;;
+        # A shell counts only as this shell's own child: state, then the parent's pid.
+        "bash) "[!ZX]" $$ "*) return 0 ;;
     esac
     return 1
 }
@@ -226,10 +229,15 @@ EOF
     export CUPS_SERVER="$sock"
     unset LPDEST PRINTER CUPS_USER CUPS_ENCRYPTION CUPS_GSSSERVICENAME IPP_PORT
 
+    # A session of its own: should the test's process group be orphaned (the
+    # shell that started the test runner ends first) while cupsd is frozen, the
+    # kernel sends that group SIGHUP and SIGCONT, and cupsd would reload and
+    # reset the connections it holds. A background job of a shell without job
+    # control leads no group, so setsid does not fork and $! stays cupsd's pid.
     # If the test shell is SIGKILLed its EXIT trap never runs; pdeathsig still ends cupsd.
-    local guard=()
+    local guard=(setsid)
     if setpriv --pdeathsig TERM true 2>/dev/null; then
-        guard=(setpriv --pdeathsig TERM --)
+        guard+=(setpriv --pdeathsig TERM --)
     fi
     # NOTIFY_SOCKET/LISTEN_FDS would make cupsd talk to systemd or adopt foreign sockets.
     "${guard[@]}" env -u NOTIFY_SOCKET -u LISTEN_FDS -u LISTEN_PID -u LANGUAGE \

@@ -2,7 +2,6 @@
 // SPDX-License-Identifier: MIT
 
 #include "window/ServiceWait.h"
-#include "support/QtTry.h"
 
 #include <QCursor>
 #include <QElapsedTimer>
@@ -32,6 +31,12 @@ struct Gate {
     {
         std::unique_lock lock(mutex);
         opened.wait(lock, [this] { return open; });
+    }
+    // For the test's own thread: false only if nothing opened the gate in all that time.
+    bool passWithin(std::chrono::seconds limit)
+    {
+        std::unique_lock lock(mutex);
+        return opened.wait_for(lock, limit, [this] { return open; });
     }
     void release()
     {
@@ -71,12 +76,13 @@ void ServiceWaitTest::anAnswerInTimeIsTakenWhileEventsGoOnUnderAWaitCursor()
         gate->release();
     });
     bool late = false;
+    // Far beyond the 50 ms: only a wait that handles no events reaches the limit.
     const WaitOutcome outcome = waitForService(
         [gate, answer] {
             gate->pass();
             *answer = 42;
         },
-        [&late] { late = true; }, 10s);
+        [&late] { late = true; }, 60s);
     QCOMPARE(outcome, WaitOutcome::Answered);
     QCOMPARE(*answer, 42);
     QCOMPARE(shapeDuringTheWait, Qt::WaitCursor);
@@ -87,6 +93,7 @@ void ServiceWaitTest::anAnswerInTimeIsTakenWhileEventsGoOnUnderAWaitCursor()
 void ServiceWaitTest::noAnswerGivesUpAtTheLimitAndALateAnswerGoesElsewhere()
 {
     auto gate = std::make_shared<Gate>();
+    auto lateDone = std::make_shared<Gate>();
     auto answer = std::make_shared<std::atomic<int>>(0);
     auto lateAnswer = std::make_shared<std::atomic<int>>(0);
     QElapsedTimer clock;
@@ -96,27 +103,34 @@ void ServiceWaitTest::noAnswerGivesUpAtTheLimitAndALateAnswerGoesElsewhere()
             gate->pass();
             *answer = 7;
         },
-        [answer, lateAnswer] { *lateAnswer = answer->load(); }, 300ms);
+        [answer, lateAnswer, lateDone] {
+            *lateAnswer = answer->load();
+            lateDone->release();
+        },
+        300ms);
     const qint64 waited = clock.elapsed();
+    // The work never returns before the gate opens, so only the limit can end
+    // the wait; the upper bound catches a limit taken in the wrong unit, not a
+    // slow machine.
     QCOMPARE(outcome, WaitOutcome::TimedOut);
-    QVERIFY2(waited >= 300 && waited < 3000, qPrintable(QString::number(waited)));
+    QVERIFY2(waited >= 300 && waited < 60'000, qPrintable(QString::number(waited)));
     QVERIFY(!QGuiApplication::overrideCursor());
     QCOMPARE(lateAnswer->load(), 0);
 
     gate->release();
-    QUILLMOOR_QTRY(QTRY_COMPARE(lateAnswer->load(), 7));
+    QVERIFY2(lateDone->passWithin(60s), "the late answer never reached its handler");
+    QCOMPARE(lateAnswer->load(), 7);
 }
 
 void ServiceWaitTest::quittingTheApplicationEndsTheWait()
 {
     auto gate = std::make_shared<Gate>();
     std::optional<WaitOutcome> outcome;
+    // Interrupted, not TimedOut, tells that the application's exit ended the
+    // wait, whatever time the machine took.
     QTimer::singleShot(0, this, [&] { outcome = waitForService([gate] { gate->pass(); }, {}, 60s); });
     QTimer::singleShot(100, qApp, [] { QCoreApplication::exit(0); });
-    QElapsedTimer clock;
-    clock.start();
     QCOMPARE(QCoreApplication::exec(), 0);
-    QVERIFY(clock.elapsed() < 30'000);
     QCOMPARE(outcome, std::optional(WaitOutcome::Interrupted));
     QVERIFY(!QGuiApplication::overrideCursor());
     gate->release();
