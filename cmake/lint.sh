@@ -32,4 +32,11 @@ cppcheck "${level[@]}" --enable=warning,performance,portability,style --error-ex
     --library=qt --suppress=missingIncludeSystem \
     -I . \
     money shipping report window app
+
+echo "tests in a folder of their own"
+# A bare add_test would let a test write to the machine's /tmp and HOME.
+if git grep -n -E '^[[:space:]]*add_test\(' -- 'tests/*/CMakeLists.txt'; then
+    echo "use quillmoor_add_test (tests/CMakeLists.txt) for these" >&2
+    exit 1
+fi
 echo "lint: clean"

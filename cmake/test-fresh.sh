@@ -41,7 +41,7 @@ work=$(mktemp -d "${TMPDIR:-/var/tmp}/quillmoor-fresh-$suite.XXXXXX")
 root=$work/root
 cleanup() {
     # The mounts were in the namespace that has ended; never follow one that is left.
-    if grep -q " $root/" /proc/mounts; then
+    if grep -qE " $root(/| )" /proc/mounts; then
         echo "test-fresh: mounts under $root are still there; not removing $work" >&2
         return
     fi
@@ -73,6 +73,8 @@ echo "test-fresh: make $* in the $suite root"
 # shellcheck disable=SC2016 # expanded by the inner shell
 unshare --mount --propagation private bash -euc '
     root=$1; shift
+    # The root a mount of its own, so that a test-fresh run inside it can unshare too.
+    mount --bind "$root" "$root"
     mount -t proc proc "$root/proc"
     mount --rbind /sys "$root/sys"
     mount --rbind /dev "$root/dev"

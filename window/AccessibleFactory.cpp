@@ -4,9 +4,13 @@
 #include "window/AccessibleFactory.h"
 
 #include "window/FrmMail.h"
+#include "window/ListBox.h"
+#include "window/ListBoxAccessible.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QApplication>
+#include <QDialogButtonBox>
 #include <QMessageBox>
 
 namespace quillmoor {
@@ -47,12 +51,30 @@ public:
     }
 };
 
+// Qt 6.4 calls a widget focused when its focus proxy has the focus: a box's
+// button box said so beside its focused button.
+class ButtonBoxAccessible : public QAccessibleWidget {
+public:
+    explicit ButtonBoxAccessible(QDialogButtonBox *buttons) : QAccessibleWidget(buttons, QAccessible::Grouping) {}
+
+    [[nodiscard]] QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.focused = QApplication::focusWidget() == widget();
+        return state;
+    }
+};
+
 QAccessibleInterface *windowAccessible(const QString & /*key*/, QObject *object)
 {
     if (auto *window = qobject_cast<FrmMail *>(object))
         return new WindowAccessible(window);
     if (auto *box = qobject_cast<QMessageBox *>(object))
         return new MessageBoxAccessible(box);
+    if (auto *buttons = qobject_cast<QDialogButtonBox *>(object))
+        return new ButtonBoxAccessible(buttons);
+    if (auto *list = qobject_cast<ListBox *>(object))
+        return listBoxAccessible(list);
     return nullptr;
 }
 

@@ -5,8 +5,9 @@
 
 namespace quillmoor {
 
-// What Qt's own accessible interfaces leave out for the window and its
-// message boxes: the window's frame role, a box's modal state and prompt.
+// What Qt's own accessible interfaces leave out or get wrong for the window
+// and its message boxes: the window's frame role, a box's modal state and
+// prompt, one focused object at a time, no choice made under an open box.
 // Installing it again does nothing.
 void installAccessibleFactory();
 

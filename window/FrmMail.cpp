@@ -6,6 +6,7 @@
 #include "window/AccessibleFactory.h"
 #include "window/CommandButton.h"
 #include "window/ListBox.h"
+#include "window/Modality.h"
 #include "window/QtText.h"
 #include "window/WidgetView.h"
 
@@ -142,7 +143,7 @@ void FrmMail::createConnections()
     // while a box is open over the window.
     const auto unlessBlocked = [this](void (FrmMail::*command)()) {
         return [this, command] {
-            if (!blockedByBox())
+            if (!blockedByBox(this))
                 (this->*command)();
         };
     };
@@ -201,12 +202,6 @@ QPushButton *FrmMail::buttonForKey(const QKeyEvent *event) const
     case Qt::Key_Escape: return cmdClear;
     default: return nullptr;
     }
-}
-
-bool FrmMail::blockedByBox() const
-{
-    const QWidget *modal = QApplication::activeModalWidget();
-    return modal != nullptr && modal != window();
 }
 
 void FrmMail::findRate() { quillmoor::findRate(log_, rates_, *view_); }

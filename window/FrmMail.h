@@ -53,8 +53,6 @@ private:
     void chooseCurrencyNaming();
     void load();
 
-    // Whether a box of this program is open over the window.
-    [[nodiscard]] bool blockedByBox() const;
     // The four commands, each bound to the click of its button.
     void findRate();
     void clearSelection();

@@ -26,6 +26,30 @@ void ListBox::clearChoice()
 {
     clearSelection();
     setCurrentIndex(QModelIndex());
+    rowHasFocus_ = false;
+    // With no current item the focus is the list's again; Qt says nothing of it.
+    if (hasFocus()) {
+        QAccessibleEvent focusOnList(this, QAccessible::Focus);
+        QAccessible::updateAccessibility(&focusOnList);
+    }
+}
+
+bool ListBox::focusOnCurrentRow() const { return hasFocus() && rowHasFocus_ && currentIndex().isValid(); }
+
+void ListBox::focusInEvent(QFocusEvent *event)
+{
+    QListWidget::focusInEvent(event);
+    // Qt tells readers of the list once it has the focus, after this, and of
+    // no item: even where it made the first item current here.
+    rowHasFocus_ = false;
+}
+
+void ListBox::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    // Qt tells readers of the new current item while the list has the focus.
+    if (hasFocus() && current.isValid())
+        rowHasFocus_ = true;
+    QListWidget::currentChanged(current, previous);
 }
 
 void ListBox::keyPressEvent(QKeyEvent *event)
@@ -60,6 +84,7 @@ void ListBox::announceCurrentRow()
 {
     if (!hasFocus())
         return;
+    rowHasFocus_ = true;
     QAccessibleEvent focusOnRow(this, QAccessible::Focus);
     focusOnRow.setChild(currentRow());
     QAccessible::updateAccessibility(&focusOnRow);

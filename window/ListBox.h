@@ -16,8 +16,14 @@ public:
     explicit ListBox(QWidget *parent);
     [[nodiscard]] int selectedIndex() const;
     void clearChoice();
+    // Whether readers were last told that the focus is on the current item
+    // rather than on the list: on entry it is the list's, once a key moves
+    // it the item's.
+    [[nodiscard]] bool focusOnCurrentRow() const;
 
 protected:
+    void focusInEvent(QFocusEvent *event) override;
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     void keyPressEvent(QKeyEvent *event) override;
     [[nodiscard]] QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &index,
                                                                        const QEvent *event) const override;
@@ -29,6 +35,8 @@ private:
     // The row a navigation key should select when nothing is selected, or -1.
     [[nodiscard]] int firstSelectionFor(const QKeyEvent *event) const;
     static bool isNavigationKey(const QKeyEvent *event);
+
+    bool rowHasFocus_ = false;
 };
 
 } // namespace quillmoor

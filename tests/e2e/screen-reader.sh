@@ -3,11 +3,13 @@
 # SPDX-License-Identifier: MIT
 # End to end as a screen reader meets the program: a private X server, session
 # bus and AT-SPI stack, the program with Qt's accessibility bridge on, and
-# screen-reader.py reading it and holding keys in a keystroke listener.
-#   screen-reader.sh PROGRAM
+# screen-reader.py reading it and holding keys in a keystroke listener, or
+# another reader script that ends the program as screen-reader.py does.
+#   screen-reader.sh PROGRAM [SCRIPT]
 set -euo pipefail
 program=$1
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+script=$here/${2:-screen-reader.py}
 # shellcheck source=tests/e2e/e2e-session.sh
 . "$here/e2e-session.sh"
 # shellcheck source=tests/support/atspi-session.sh
@@ -20,13 +22,13 @@ python=/usr/bin/python3
 
 x_start "$work"
 atspi_start "$work/atspi"
-# No scheduler: printing is never reached, and nothing may reach a real one.
+# No scheduler: nothing may reach a real one, and printing ends in a box.
 export CUPS_SERVER="$work/no-cups.sock"
 X_APP_STDERR=$log
 LC_ALL=en_US.UTF-8 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 x_launch "$program"
 
-timeout 90 "$python" "$here/screen-reader.py" || fail "the window as a screen reader reads it (above)"
+timeout 90 "$python" "$script" || fail "the window as $(basename "$script") reads it (above)"
 [ -z "${SCREEN_READER_VERBOSE:-}" ] || cat "$X_APP_STDERR"
-x_wait_exit 10 || fail "the program did not end on Alt+X"
+x_wait_exit 10 || fail "the program did not end when $(basename "$script") ended it"
 [ "$X_APP_STATUS" -eq 0 ] || fail "the program ended with status $X_APP_STATUS"
-echo "e2e screen reader: OK"
+echo "e2e screen reader, $(basename "$script"): OK"

@@ -66,6 +66,34 @@ enum class Gesture { Click, DoubleClick, DragFromChosenItem };
 // The box the program opens itself, or one the test opens with that modality.
 enum class Box { Program, WindowModal, ApplicationModal };
 
+// The ways an assistive technology chooses in a list besides the keys.
+enum class AccessibleChoice { TableRow, ItemToggle, Selection };
+
+// Every shown object that says it is focused, by name; an item's name has its list's before it.
+void collectFocused(QAccessibleInterface *iface, QStringList &found)
+{
+    if (iface->state().focused) {
+        QString name = iface->text(QAccessible::Name);
+        if (iface->role() == QAccessible::ListItem)
+            name = iface->parent()->text(QAccessible::Name) + QLatin1Char('/') + name;
+        found << name;
+    }
+    for (int i = 0; i < iface->childCount(); ++i) {
+        if (QAccessibleInterface *child = iface->child(i))
+            collectFocused(child, found);
+    }
+}
+
+QStringList focusedObjects()
+{
+    QStringList found;
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (top->isVisible())
+            collectFocused(QAccessible::queryAccessibleInterface(top), found);
+    }
+    return found;
+}
+
 struct AccessibleUpdate {
     QObject *object; // none for an interface of its own
     QAccessible::Event type;
@@ -141,6 +169,7 @@ Q_DECLARE_METATYPE(Spot)
 Q_DECLARE_METATYPE(Gesture)
 Q_DECLARE_METATYPE(Box)
 Q_DECLARE_METATYPE(QAccessible::Role)
+Q_DECLARE_METATYPE(AccessibleChoice)
 
 #define REQUIRE_ACCESSIBILITY_BRIDGE()                                                                                 \
     do {                                                                                                               \
@@ -200,6 +229,9 @@ private slots:
     void aMissingPrinterModuleIsReportedAsAPrintFailure();
     void anOpenBoxKeepsTheKeysWhenTheWindowBehindIsActivated_data();
     void anOpenBoxKeepsTheKeysWhenTheWindowBehindIsActivated();
+    void oneObjectSaysItIsFocusedAtATime();
+    void aChoiceThroughTheListsInterfacesWaitsForTheOpenBox_data();
+    void aChoiceThroughTheListsInterfacesWaitsForTheOpenBox();
 
 private:
     template <typename T>
@@ -1217,6 +1249,101 @@ void FrmMailTest::anOpenBoxKeepsTheKeysWhenTheWindowBehindIsActivated()
     QTest::keyClick(window_.get(), Qt::Key_Return);
     QCOMPARE(answered, 1);
     QCOMPARE(window_->shipmentLog().count(), 0);
+}
+
+void FrmMailTest::oneObjectSaysItIsFocusedAtATime()
+{
+    struct Step {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char *focused;
+    };
+    // Entering a list the list has the focus; a key in it gives it to the current item.
+    const Step walk[] = {{Qt::Key_Tab, {}, "Clear"},
+                         {Qt::Key_Tab, {}, "Exit"},
+                         {Qt::Key_Tab, {}, "Print Summary"},
+                         {Qt::Key_Tab, {}, "Weight"},
+                         {Qt::Key_Down, {}, "Weight/<=   1 lb"},
+                         {Qt::Key_Tab, {}, "Zone"},
+                         {Qt::Key_Down, {}, "Zone/A"},
+                         {Qt::Key_Down, {}, "Zone/B"},
+                         {Qt::Key_Tab, Qt::ShiftModifier, "Weight"},
+                         {Qt::Key_Down, {}, "Weight/<=   3 lb"},
+                         {Qt::Key_Tab, {}, "Zone"},
+                         {Qt::Key_Escape, {}, "Zone"},
+                         {Qt::Key_Tab, Qt::ShiftModifier, "Weight"},
+                         {Qt::Key_Tab, {}, "Zone"},
+                         {Qt::Key_Tab, {}, "FindRate"}};
+    QCOMPARE(focusedObjects(), QStringList{QStringLiteral("FindRate")});
+    for (const Step &step : walk) {
+        QTest::keyClick(QApplication::focusWidget(), step.key, step.modifiers);
+        QCOMPARE(focusedObjects(), QStringList{QString::fromUtf8(step.focused)});
+    }
+    QStringList inBox;
+    const OnMessageBox answer([&inBox](QMessageBox *box) {
+        // The focus moves into the box once its window is active.
+        if (QTest::qWaitFor([box] {
+                return QApplication::focusWidget() != nullptr && QApplication::focusWidget()->window() == box;
+            }))
+            inBox = focusedObjects();
+        box->accept();
+    });
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(inBox, QStringList{QStringLiteral("OK")});
+    // No window manager gives the window its activation back.
+    window_->activateWindow();
+    QUILLMOOR_QTRY(QTRY_COMPARE(focusedObjects(), QStringList{QStringLiteral("FindRate")}));
+}
+
+void FrmMailTest::aChoiceThroughTheListsInterfacesWaitsForTheOpenBox_data()
+{
+    QTest::addColumn<AccessibleChoice>("way");
+    QTest::addRow("the table's row selection") << AccessibleChoice::TableRow;
+    QTest::addRow("an item's toggle action") << AccessibleChoice::ItemToggle;
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+    QTest::addRow("the selection interface") << AccessibleChoice::Selection;
+#endif
+}
+
+void FrmMailTest::aChoiceThroughTheListsInterfacesWaitsForTheOpenBox()
+{
+    QFETCH(AccessibleChoice, way);
+    QAccessibleInterface *zones = QAccessible::queryAccessibleInterface(list("lstZone"));
+    QAccessibleInterface *zoneC = zones->child(2);
+    const auto chooseZoneC = [zones, zoneC, way] {
+        QAccessibleTableInterface *table = zones->tableInterface();
+        QAccessibleActionInterface *actions = zoneC != nullptr ? zoneC->actionInterface() : nullptr;
+        switch (way) {
+        case AccessibleChoice::TableRow: return table != nullptr && table->selectRow(2);
+        case AccessibleChoice::ItemToggle:
+            if (actions != nullptr)
+                actions->doAction(QAccessibleActionInterface::toggleAction());
+            return actions != nullptr;
+        case AccessibleChoice::Selection:
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+            if (QAccessibleSelectionInterface *selection = zones->selectionInterface())
+                return selection->select(zoneC);
+#endif
+            return false;
+        }
+        return false;
+    };
+    // Under the box of FindRate with nothing chosen.
+    bool answered = false;
+    qsizetype chosenUnderTheBox = -1;
+    {
+        const OnMessageBox answer([&](QMessageBox *box) {
+            answered = chooseZoneC() && way != AccessibleChoice::ItemToggle;
+            chosenUnderTheBox = list("lstZone")->selectedItems().size();
+            box->accept();
+        });
+        QTest::keyClick(window_.get(), Qt::Key_Return);
+    }
+    QCOMPARE(chosenUnderTheBox, 0);
+    QVERIFY2(!answered, "the interface answered that it chose under the box");
+    QVERIFY(chooseZoneC());
+    QCOMPARE(list("lstZone")->selectedItems().size(), 1);
+    QCOMPARE(list("lstZone")->selectedItems().first()->text(), QStringLiteral("C"));
 }
 
 QTEST_MAIN(FrmMailTest)

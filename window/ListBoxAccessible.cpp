@@ -1,0 +1,283 @@
+// SPDX-FileCopyrightText: 2026 Quillmoor
+// SPDX-License-Identifier: MIT
+
+#include "window/ListBoxAccessible.h"
+
+#include "window/ListBox.h"
+#include "window/Modality.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QPersistentModelIndex>
+#include <QPointer>
+
+#include <vector>
+
+namespace quillmoor {
+
+namespace {
+
+// Qt's list interfaces are private, so the list is told over in full here:
+// Qt's items say they are focused whenever they are current, in a list
+// without the keyboard focus too, and beside the list itself when it has it.
+// Here the one focused is the one readers were last told of (see ListBox).
+class ListAccessible : public QAccessibleWidget,
+                       public QAccessibleTableInterface
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+    ,
+                       public QAccessibleSelectionInterface
+#endif
+{
+public:
+    explicit ListAccessible(ListBox *list) : QAccessibleWidget(list, QAccessible::List) {}
+    ~ListAccessible() override { forgetItems(); }
+    ListAccessible(const ListAccessible &) = delete;
+    ListAccessible &operator=(const ListAccessible &) = delete;
+    ListAccessible(ListAccessible &&) = delete;
+    ListAccessible &operator=(ListAccessible &&) = delete;
+
+    [[nodiscard]] ListBox *list() const { return static_cast<ListBox *>(widget()); }
+
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        switch (type) {
+        case QAccessible::TableInterface: return static_cast<QAccessibleTableInterface *>(this);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+        case QAccessible::SelectionInterface: return static_cast<QAccessibleSelectionInterface *>(this);
+#endif
+        // As Qt's list: no actions of its own, its items have them.
+        case QAccessible::ActionInterface: return nullptr;
+        default: return QAccessibleWidget::interface_cast(type);
+        }
+    }
+
+    [[nodiscard]] QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        if (list()->focusOnCurrentRow())
+            state.focused = false;
+        return state;
+    }
+
+    [[nodiscard]] int childCount() const override { return list()->count(); }
+
+    [[nodiscard]] QAccessibleInterface *child(int index) const override
+    {
+        if (index < 0 || index >= list()->count())
+            return nullptr;
+        if (items_.size() != static_cast<std::size_t>(list()->count()))
+            items_.resize(static_cast<std::size_t>(list()->count()), 0);
+        QAccessible::Id &id = items_[static_cast<std::size_t>(index)];
+        if (id == 0)
+            id = QAccessible::registerAccessibleInterface(makeItem(index));
+        return QAccessible::accessibleInterface(id);
+    }
+
+    [[nodiscard]] int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        for (std::size_t row = 0; row < items_.size(); ++row) {
+            if (items_[row] != 0 && QAccessible::accessibleInterface(items_[row]) == child)
+                return static_cast<int>(row);
+        }
+        return -1;
+    }
+
+    [[nodiscard]] QAccessibleInterface *childAt(int x, int y) const override
+    {
+        const QModelIndex index = list()->indexAt(list()->viewport()->mapFromGlobal(QPoint(x, y)));
+        return index.isValid() ? child(index.row()) : nullptr;
+    }
+
+    [[nodiscard]] QAccessibleInterface *focusChild() const override
+    {
+        return list()->focusOnCurrentRow() ? child(list()->currentRow()) : nullptr;
+    }
+
+    // The table Qt 6.4's bridge chooses by, one column wide.
+    [[nodiscard]] QAccessibleInterface *caption() const override { return nullptr; }
+    [[nodiscard]] QAccessibleInterface *summary() const override { return nullptr; }
+    [[nodiscard]] QAccessibleInterface *cellAt(int row, int column) const override
+    {
+        return column == 0 ? child(row) : nullptr;
+    }
+    [[nodiscard]] int selectedCellCount() const override { return selectedRowCount(); }
+    [[nodiscard]] QList<QAccessibleInterface *> selectedCells() const override { return selectedChildren(); }
+    [[nodiscard]] QString columnDescription(int /*column*/) const override { return {}; }
+    [[nodiscard]] QString rowDescription(int /*row*/) const override { return {}; }
+    [[nodiscard]] int selectedColumnCount() const override { return 0; }
+    [[nodiscard]] int selectedRowCount() const override
+    {
+        return static_cast<int>(list()->selectionModel()->selectedRows().size());
+    }
+    [[nodiscard]] int columnCount() const override { return 1; }
+    [[nodiscard]] int rowCount() const override { return list()->count(); }
+    [[nodiscard]] QList<int> selectedColumns() const override { return {}; }
+    [[nodiscard]] QList<int> selectedRows() const override
+    {
+        QList<int> rows;
+        for (const QModelIndex &index : list()->selectionModel()->selectedRows())
+            rows.append(index.row());
+        return rows;
+    }
+    [[nodiscard]] bool isColumnSelected(int /*column*/) const override { return false; }
+    [[nodiscard]] bool isRowSelected(int row) const override
+    {
+        return list()->selectionModel()->isRowSelected(row, list()->rootIndex());
+    }
+    bool selectRow(int row) override { return choose(row, QItemSelectionModel::ClearAndSelect); }
+    bool unselectRow(int row) override { return choose(row, QItemSelectionModel::Deselect); }
+    bool selectColumn(int /*column*/) override { return false; }
+    bool unselectColumn(int /*column*/) override { return false; }
+    void modelChange(QAccessibleTableModelChangeEvent * /*event*/) override { forgetItems(); }
+
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+    // The selection Qt 6.8's bridge chooses by.
+    [[nodiscard]] int selectedItemCount() const override { return selectedRowCount(); }
+    [[nodiscard]] QList<QAccessibleInterface *> selectedItems() const override { return selectedChildren(); }
+    bool select(QAccessibleInterface *childItem) override { return selectRow(indexOfChild(childItem)); }
+    bool unselect(QAccessibleInterface *childItem) override { return unselectRow(indexOfChild(childItem)); }
+    bool selectAll() override { return false; }
+    bool clear() override
+    {
+        if (blockedByBox(list()))
+            return false;
+        list()->clearSelection();
+        return true;
+    }
+#endif
+
+    // Every choice made through this interface or its items comes here.
+    bool choose(int row, QItemSelectionModel::SelectionFlags how) const
+    {
+        if (row < 0 || row >= list()->count() || blockedByBox(list()))
+            return false;
+        list()->selectionModel()->select(list()->model()->index(row, 0, list()->rootIndex()), how);
+        return true;
+    }
+
+private:
+    [[nodiscard]] QAccessibleInterface *makeItem(int row) const;
+
+    [[nodiscard]] QList<QAccessibleInterface *> selectedChildren() const
+    {
+        QList<QAccessibleInterface *> items;
+        for (int row : selectedRows())
+            items.append(child(row));
+        return items;
+    }
+
+    void forgetItems()
+    {
+        for (QAccessible::Id id : items_) {
+            if (id != 0)
+                QAccessible::deleteAccessibleInterface(id);
+        }
+        items_.clear();
+    }
+
+    // Qt's accessibility cache owns the items; they live as long as the list's interface.
+    mutable std::vector<QAccessible::Id> items_;
+};
+
+class ListItemAccessible : public QAccessibleInterface,
+                           public QAccessibleActionInterface,
+                           public QAccessibleTableCellInterface {
+public:
+    ListItemAccessible(ListBox *list, int row) : list_(list), index_(list->model()->index(row, 0, list->rootIndex())) {}
+
+    [[nodiscard]] bool isValid() const override { return !list_.isNull() && index_.isValid(); }
+    [[nodiscard]] QObject *object() const override { return nullptr; }
+    [[nodiscard]] QWindow *window() const override
+    {
+        return list_.isNull() ? nullptr : list_->window()->windowHandle();
+    }
+    [[nodiscard]] QAccessibleInterface *parent() const override
+    {
+        return QAccessible::queryAccessibleInterface(list_.data());
+    }
+    [[nodiscard]] QAccessibleInterface *child(int /*index*/) const override { return nullptr; }
+    [[nodiscard]] int childCount() const override { return 0; }
+    [[nodiscard]] int indexOfChild(const QAccessibleInterface * /*child*/) const override { return -1; }
+    [[nodiscard]] QAccessibleInterface *childAt(int /*x*/, int /*y*/) const override { return nullptr; }
+
+    [[nodiscard]] QString text(QAccessible::Text kind) const override
+    {
+        if (!isValid())
+            return {};
+        switch (kind) {
+        case QAccessible::Name: return index_.data(Qt::DisplayRole).toString();
+        case QAccessible::Description: return index_.data(Qt::AccessibleDescriptionRole).toString();
+        default: return {};
+        }
+    }
+    void setText(QAccessible::Text /*kind*/, const QString & /*text*/) override {}
+
+    [[nodiscard]] QRect rect() const override
+    {
+        const ListBox *list = list_.data();
+        if (list == nullptr || !index_.isValid())
+            return {};
+        return list->visualRect(index_).translated(list->viewport()->mapToGlobal(QPoint(0, 0)));
+    }
+
+    [[nodiscard]] QAccessible::Role role() const override { return QAccessible::ListItem; }
+
+    [[nodiscard]] QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        const ListBox *list = list_.data();
+        if (list == nullptr || !index_.isValid()) {
+            state.invalid = true;
+            return state;
+        }
+        state.selectable = true;
+        state.focusable = true;
+        state.selected = list->selectionModel()->isSelected(index_);
+        state.disabled = !list->isEnabled();
+        state.invisible = !list->viewport()->rect().intersects(list->visualRect(index_));
+        state.focused = list->focusOnCurrentRow() && list->currentIndex() == QModelIndex(index_);
+        return state;
+    }
+
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        switch (type) {
+        case QAccessible::ActionInterface: return static_cast<QAccessibleActionInterface *>(this);
+        case QAccessible::TableCellInterface: return static_cast<QAccessibleTableCellInterface *>(this);
+        default: return nullptr;
+        }
+    }
+
+    // Toggle, as on Qt's own items.
+    [[nodiscard]] QStringList actionNames() const override { return {toggleAction()}; }
+    void doAction(const QString &name) override
+    {
+        if (name != toggleAction() || !isValid())
+            return;
+        if (auto *owner = dynamic_cast<ListAccessible *>(parent()))
+            owner->choose(index_.row(),
+                          isSelected() ? QItemSelectionModel::Deselect : QItemSelectionModel::ClearAndSelect);
+    }
+    [[nodiscard]] QStringList keyBindingsForAction(const QString & /*name*/) const override { return {}; }
+
+    [[nodiscard]] bool isSelected() const override { return isValid() && list_->selectionModel()->isSelected(index_); }
+    [[nodiscard]] int columnExtent() const override { return 1; }
+    [[nodiscard]] int rowExtent() const override { return 1; }
+    [[nodiscard]] int columnIndex() const override { return 0; }
+    [[nodiscard]] int rowIndex() const override { return index_.row(); }
+    [[nodiscard]] QList<QAccessibleInterface *> columnHeaderCells() const override { return {}; }
+    [[nodiscard]] QList<QAccessibleInterface *> rowHeaderCells() const override { return {}; }
+    [[nodiscard]] QAccessibleInterface *table() const override { return parent(); }
+
+private:
+    QPointer<ListBox> list_;
+    QPersistentModelIndex index_;
+};
+
+QAccessibleInterface *ListAccessible::makeItem(int row) const { return new ListItemAccessible(list(), row); }
+
+} // namespace
+
+QAccessibleInterface *listBoxAccessible(ListBox *list) { return new ListAccessible(list); }
+
+} // namespace quillmoor
