@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 
 #include "window/FrmMail.h"
+#include "window/QuitOnSignal.h"
 #include "window/StartupWork.h"
 
 #include <QApplication>
@@ -119,6 +120,7 @@ int main(int argc, char *argv[])
     const bool styleNamed = quillmoor::namesStyle(argc, argv);
     QApplication app(argc, argv);
     started();
+    quillmoor::quitOnSignals();
     // X11 makes the name the window's class, which the desktop entry matches.
     QApplication::setApplicationName(QStringLiteral(QUILLMOOR_PROGRAM_NAME));
     // Wayland finds the window's icon through the desktop entry of this name.

@@ -48,6 +48,8 @@ public:
         benchmark::DoNotOptimize(charge_.data());
     }
     void showMessage(std::string_view, std::string_view, MessageStyle) override { ++messages; }
+    void announce(std::string_view) override {}
+    void setBusy(bool) override {}
     int messages = 0;
 
 private:

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <initializer_list>
+#include <optional>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 
 namespace quillmoor {
@@ -14,6 +16,12 @@ namespace quillmoor {
 class PrintError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+};
+
+// No answer came to say whether the printer took the job: it may print.
+class PrintUncertain : public PrintError {
+public:
+    using PrintError::PrintError;
 };
 
 // The default printer as the summary uses it. The job begins with the first
@@ -30,6 +38,10 @@ public:
     virtual void setFontFace(std::string_view face) = 0;
 
     virtual void endDocument() = 0;
+
+    // The printer's name once the document has been handed over (may be
+    // empty); none when it was not: the application began to quit first.
+    [[nodiscard]] virtual std::optional<std::string> handedTo() const = 0;
 
 protected:
     PrintTarget() = default;

@@ -29,6 +29,40 @@ void printPage(const ShipmentLog &log, PrintTarget &printer)
     printer.endDocument();
 }
 
+class BusyView {
+public:
+    explicit BusyView(MainView &view) : view_(view)
+    {
+        view_.setBusy(true);
+        view_.announce(kPrintingNotice);
+    }
+    ~BusyView() { view_.setBusy(false); }
+    BusyView(const BusyView &) = delete;
+    BusyView &operator=(const BusyView &) = delete;
+
+private:
+    MainView &view_;
+};
+
+// Empty when the page was handed over; otherwise what the user is told.
+std::string failureOf(const ShipmentLog &log, PrintTarget &printer, MainView &view)
+{
+    const BusyView busy(view);
+    try {
+        printPage(log, printer);
+    } catch (const PrintUncertain &error) {
+        return std::string(kMayHavePrinted) + "\n" + error.what();
+    } catch (const PrintError &error) {
+        return std::string(kNotPrinted) + "\n" + error.what();
+    }
+    return {};
+}
+
+std::string handedOver(const std::string &printerName)
+{
+    return std::string(kHandedOver) + (printerName.empty() ? "." : " " + printerName + ".");
+}
+
 } // namespace
 
 void printSummary(const ShipmentLog &log, PrintTarget &printer, MainView &view)
@@ -37,12 +71,11 @@ void printSummary(const ShipmentLog &log, PrintTarget &printer, MainView &view)
         view.showMessage(kNoDataPrompt, kErrorTitle, MessageStyle::Plain);
         return;
     }
-    try {
-        printPage(log, printer);
-    } catch (const PrintError &error) {
-        view.showMessage(std::string("The summary could not be printed.\n") + error.what(), kErrorTitle,
-                         MessageStyle::Plain);
-    }
+    const std::string failure = failureOf(log, printer, view);
+    if (!failure.empty())
+        view.showMessage(failure, kErrorTitle, MessageStyle::Plain);
+    else if (const auto name = printer.handedTo())
+        view.announce(handedOver(*name));
 }
 
 } // namespace quillmoor

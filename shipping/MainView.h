@@ -33,6 +33,11 @@ public:
     // Modal, with one OK button; returns once the user has dismissed it.
     virtual void showMessage(std::string_view prompt, std::string_view title, MessageStyle style) = 0;
 
+    // For screen readers, which speak it; nothing is shown.
+    virtual void announce(std::string_view text) = 0;
+    // While the program waits for something outside it, such as the printer.
+    virtual void setBusy(bool busy) = 0;
+
 protected:
     MainView() = default;
     MainView(const MainView &) = default;

@@ -52,6 +52,20 @@ public:
     }
 };
 
+// Qt gives a plain top-level widget the role of a filler; readers look for a
+// frame, which says when the program is busy.
+class WindowAccessible : public QAccessibleWidget {
+public:
+    explicit WindowAccessible(QWidget *window) : QAccessibleWidget(window, QAccessible::Window) {}
+
+    [[nodiscard]] QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.busy = widget()->property(kBusyProperty).toBool();
+        return state;
+    }
+};
+
 // Qt 6.4 calls a widget focused when its focus proxy has the focus: a box's
 // button box said so beside its focused button.
 class ButtonBoxAccessible : public QAccessibleWidget {
@@ -68,9 +82,8 @@ public:
 
 QAccessibleInterface *windowAccessible(const QString & /*key*/, QObject *object)
 {
-    // Qt gives a plain top-level widget the role of a filler; readers look for a frame.
     if (auto *window = qobject_cast<FrmMail *>(object))
-        return new QAccessibleWidget(window, QAccessible::Window);
+        return new WindowAccessible(window);
     if (auto *box = qobject_cast<QMessageBox *>(object))
         return new MessageBoxAccessible(box);
     if (auto *display = qobject_cast<ChargeDisplay *>(object))

@@ -11,4 +11,7 @@ namespace quillmoor {
 // Installing it again does nothing.
 void installAccessibleFactory();
 
+// The window is busy while this property of it is true; readers are told when it changes.
+inline constexpr char kBusyProperty[] = "quillmoorBusy";
+
 } // namespace quillmoor

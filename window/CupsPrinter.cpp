@@ -9,26 +9,28 @@
 
 #include <QFontMetricsF>
 #include <QGuiApplication>
-#include <QLocale>
 #include <QPageLayout>
 #include <QPdfWriter>
 
+#include <QWindow>
+
 #include <algorithm>
+#include <future>
 #include <memory>
 #include <string>
+#include <thread>
 
 namespace quillmoor {
 
 namespace {
 
 constexpr int kResolution = 1200;
+// How long the program's end may wait for the scheduler to cancel what it holds.
+constexpr std::chrono::milliseconds kQuitLimit{2000};
 const std::string kJobTitle = "Quillmoor shipping summary";
 
-// A raw queue names no paper; then the one the user's region uses.
 QPageSize pageSizeOf(const PaperSize &paper)
 {
-    if (paper.width <= 0 || paper.length <= 0)
-        return {QLocale().measurementSystem() == QLocale::ImperialUSSystem ? QPageSize::Letter : QPageSize::A4};
     return QPageSize(QSizeF(paper.width / 100.0, paper.length / 100.0), QPageSize::Millimeter, QString(),
                      QPageSize::FuzzyMatch);
 }
@@ -41,11 +43,30 @@ QMarginsF marginsFor(const PaperSize &paper)
     return {side(paper.left), side(paper.top), side(paper.right), side(paper.bottom)};
 }
 
+// A job still held as the program ends would stay in the queue for nobody,
+// whether Exit, the close control or a signal ended it.
+void cancelHeldJobsAsTheProgramEnds()
+{
+    // The window goes at once; the scheduler gets a moment more.
+    for (QWindow *window : QGuiApplication::topLevelWindows())
+        window->hide();
+    auto done = std::make_shared<std::promise<void>>();
+    const std::future<void> cancelled = done->get_future();
+    std::thread([done] {
+        cancelHeldJobs();
+        done->set_value();
+    }).detach();
+    cancelled.wait_for(kQuitLimit);
+}
+
 } // namespace
 
 CupsPrinter::CupsPrinter() : font_(QGuiApplication::font())
 {
     settlePrintLanguage();
+    static const bool cancelsAtTheEnd =
+        static_cast<bool>(QObject::connect(qApp, &QCoreApplication::aboutToQuit, &cancelHeldJobsAsTheProgramEnds));
+    static_cast<void>(cancelsAtTheEnd);
     font_.setPointSize(kPagePointSize);
 }
 
@@ -141,14 +162,48 @@ void CupsPrinter::submit()
         if (sent->jobId > 0)
             cancelJob(printer, sent->jobId);
     };
-    if (!answered(waitForService(send, cancelSent, kServiceLimit), *sent))
+    if (answered(waitForService(send, cancelSent, kServiceLimit), *sent))
+        release(sent->jobId);
+}
+
+void CupsPrinter::release(int jobId)
+{
+    // A late answer is left alone: settle asks what became of the job.
+    auto released = std::make_shared<Release>();
+    const auto release = [printer = printer_, jobId, released] { *released = releaseJob(printer, jobId); };
+    const WaitOutcome outcome = waitForService(release, {}, kServiceLimit);
+    if (outcome == WaitOutcome::Interrupted)
         return;
-    auto released = std::make_shared<Submission>();
-    const auto release = [printer = printer_, id = sent->jobId, released] {
-        released->error = releaseJob(printer, id);
-    };
-    const auto cancelReleased = [printer = printer_, id = sent->jobId] { cancelJob(printer, id); };
-    answered(waitForService(release, cancelReleased, kServiceLimit), *released);
+    if (outcome == WaitOutcome::Answered && released->outcome == Release::Outcome::Released) {
+        handedOver_ = true;
+        return;
+    }
+    if (outcome == WaitOutcome::Answered && released->outcome == Release::Outcome::Refused)
+        throw PrintError(released->error);
+    settle(jobId);
+}
+
+// The job may be printing: never say it was not unless the scheduler says so.
+void CupsPrinter::settle(int jobId)
+{
+    auto fate = std::make_shared<JobFate>(JobFate::Unknown);
+    const auto ask = [printer = printer_, jobId, fate] { *fate = settleJob(printer, jobId); };
+    const WaitOutcome outcome = waitForService(ask, {}, kServiceLimit);
+    if (outcome == WaitOutcome::Interrupted)
+        return;
+    const JobFate known = outcome == WaitOutcome::Answered ? *fate : JobFate::Unknown;
+    if (known == JobFate::NotPrinted)
+        throw PrintError(noAnswerMessage());
+    if (known != JobFate::Printed)
+        throw PrintUncertain(noAnswerMessage());
+    handedOver_ = true;
+}
+
+std::optional<std::string> CupsPrinter::handedTo() const
+{
+    if (!handedOver_)
+        return std::nullopt;
+    return printer_.name;
 }
 
 bool CupsPrinter::answered(WaitOutcome outcome, const Submission &submission)

@@ -31,6 +31,7 @@ public:
     void printLine(std::initializer_list<std::string_view> items) override;
     void setFontFace(std::string_view face) override;
     void endDocument() override;
+    [[nodiscard]] std::optional<std::string> handedTo() const override;
 
     // Every printer can print this far from the paper's edge.
     static constexpr qreal kDocumentMarginMillimetres = 20;
@@ -40,6 +41,8 @@ private:
     void beginJob();
     void startPage();
     void submit();
+    void release(int jobId);
+    void settle(int jobId);
     // Throws the failure for the user; false when the application is quitting.
     static bool answered(WaitOutcome outcome, const Submission &submission);
     void discardJob();
@@ -52,6 +55,7 @@ private:
     qreal y_ = 0;
     // The application is quitting: the job is dropped without a word.
     bool dropped_ = false;
+    bool handedOver_ = false;
 };
 
 } // namespace quillmoor

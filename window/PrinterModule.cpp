@@ -37,6 +37,7 @@ public:
     void printLine(std::initializer_list<std::string_view> /*items*/) override { fail(); }
     void setFontFace(std::string_view /*face*/) override {}
     void endDocument() override { fail(); }
+    std::optional<std::string> handedTo() const override { return std::nullopt; }
 
 private:
     [[noreturn]] void fail() const { throw PrintError(why_); }
@@ -103,7 +104,7 @@ private:
 // end by the loader, and touching that page ends the program with SIGBUS.
 std::string PrinterModule::State::problemWith(int fd) const
 {
-    struct stat status {};
+    struct stat status = {};
     if (fstat(fd, &status) != 0)
         return unreadable();
     if (!S_ISREG(status.st_mode))

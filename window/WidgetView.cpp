@@ -3,6 +3,7 @@
 
 #include "window/WidgetView.h"
 
+#include "window/AccessibleFactory.h"
 #include "window/ChargeNotification.h"
 #include "window/ListBox.h"
 #include "window/QtText.h"
@@ -21,6 +22,8 @@ namespace {
 
 // Off by default; QT_LOGGING_RULES="quillmoor.messages.info=true" shows each message box's text.
 Q_LOGGING_CATEGORY(lcMessages, "quillmoor.messages", QtWarningMsg)
+// Likewise quillmoor.announcements for what screen readers are told.
+Q_LOGGING_CATEGORY(lcAnnouncements, "quillmoor.announcements", QtWarningMsg)
 
 } // namespace
 
@@ -48,7 +51,7 @@ void WidgetView::setCharge(std::string_view text)
     // the name changed.
     charge_->setText(charge);
     // Only Clear empties it, and withdraws the choice with it.
-    announceCharge(charge.isEmpty() ? chargeCaption_ + QStringLiteral(" and choice cleared") : charge);
+    announceFrom(charge_, charge.isEmpty() ? chargeCaption_ + QStringLiteral(" and choice cleared") : charge);
 }
 
 WidgetView::~WidgetView()
@@ -57,10 +60,26 @@ WidgetView::~WidgetView()
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(notification_));
 }
 
-void WidgetView::announceCharge(const QString &spoken)
+void WidgetView::announce(std::string_view text)
+{
+    const QString announcement = toQString(text);
+    qCInfo(lcAnnouncements).noquote() << announcement;
+    announceFrom(window_, announcement);
+}
+
+void WidgetView::setBusy(bool busy)
+{
+    window_->setProperty(kBusyProperty, busy);
+    QAccessible::State changed;
+    changed.busy = true;
+    QAccessibleStateChangeEvent event(window_, changed);
+    QAccessible::updateAccessibility(&event);
+}
+
+void WidgetView::announceFrom(QObject *source, const QString &text)
 {
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-    QAccessibleAnnouncementEvent announcement(charge_, spoken);
+    QAccessibleAnnouncementEvent announcement(source, text);
     QAccessible::updateAccessibility(&announcement);
 #else
     if (!notification_) {
@@ -68,7 +87,8 @@ void WidgetView::announceCharge(const QString &spoken)
         notification_ = new ChargeNotification(window_);
         QAccessible::registerAccessibleInterface(notification_);
     }
-    notification_->show(spoken);
+    Q_UNUSED(source)
+    notification_->show(text);
 #endif
 }
 

@@ -8,6 +8,7 @@
 #include <QString>
 
 class QLabel;
+class QObject;
 class QWidget;
 
 namespace quillmoor {
@@ -32,9 +33,11 @@ public:
     void clearZoneSelection() override;
     void setCharge(std::string_view text) override;
     void showMessage(std::string_view prompt, std::string_view title, MessageStyle style) override;
+    void announce(std::string_view text) override;
+    void setBusy(bool busy) override;
 
 private:
-    void announceCharge(const QString &spoken);
+    void announceFrom(QObject *source, const QString &text);
     void placeBelowCharge(QWidget *box) const;
 
     QWidget *window_;

@@ -111,4 +111,45 @@ TEST_F(SummaryReport, APrinterFailureIsReportedAndTheLogKeepsEverything)
     EXPECT_TRUE(view.messages.empty());
 }
 
+// What the user hears or reads for each end of a print, and that the view is
+// busy only while the printer is asked: never while a box is open.
+TEST_F(SummaryReport, TellsWhatBecameOfThePageOnceNoLongerBusy)
+{
+    lookUp(1, 1);
+    struct Case {
+        const char *what;
+        int failAt; // 9: handing over the job
+        bool uncertain;
+        std::vector<std::string> after; // the view's calls after the page was sent
+    };
+    const std::string waiting = "announce(Sending the summary to the printer. Please wait.)";
+    const std::vector<Case> cases{
+        {"handed over", -1, false, {"idle", "announce(The summary was handed to the printer office.)"}},
+        {"refused", 9, false, {"idle", "showMessage(Error)"}},
+        {"no answer", 9, true, {"idle", "showMessage(Error)"}},
+    };
+    for (const Case &c : cases) {
+        view.calls.clear();
+        view.messages.clear();
+        RecordingPrintTarget printer;
+        printer.failAtOperation = c.failAt;
+        printer.uncertain = c.uncertain;
+        printer.failure = "The printing service does not answer.";
+        printSummary(log, printer, view);
+        std::vector<std::string> expected{"busy", waiting};
+        expected.insert(expected.end(), c.after.begin(), c.after.end());
+        EXPECT_EQ(view.calls, expected) << c.what;
+        if (c.failAt < 0)
+            continue;
+        ASSERT_EQ(view.messages.size(), 1u) << c.what;
+        const std::string &prompt = view.messages[0].prompt;
+        const bool notPrinted = prompt.find("could not be printed") != std::string::npos;
+        const bool mayHave =
+            prompt.find("may have been printed: check the printer before printing again") != std::string::npos;
+        EXPECT_EQ(notPrinted, !c.uncertain) << c.what << ": " << prompt;
+        EXPECT_EQ(mayHave, c.uncertain) << c.what << ": " << prompt;
+        EXPECT_NE(prompt.find("does not answer"), std::string::npos) << c.what;
+    }
+}
+
 } // namespace

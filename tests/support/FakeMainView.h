@@ -59,6 +59,14 @@ public:
         messages.push_back({std::string(prompt), std::string(title), style});
     }
 
+    void announce(std::string_view text) override
+    {
+        note("announce(" + std::string(text) + ")");
+        announcements.emplace_back(text);
+    }
+    void setBusy(bool busy) override { note(busy ? "busy" : "idle"); }
+    std::vector<std::string> announcements;
+
 private:
     void note(std::string call) const { calls.push_back(std::move(call)); }
 };

@@ -31,12 +31,23 @@ public:
     }
     void setFontFace(std::string_view face) override { perform("font:" + std::string(face)); }
     void endDocument() override { perform("end"); }
+    std::optional<std::string> handedTo() const override
+    {
+        if (operations.empty() || operations.back() != "end")
+            return std::nullopt;
+        return name;
+    }
+    std::string name = "office";
+    // Fails as a printer that does not say whether it took the job.
+    bool uncertain = false;
 
 private:
     void perform(std::string operation)
     {
         if (static_cast<int>(operations.size()) == failAtOperation) {
             operations.clear(); // the job is discarded
+            if (uncertain)
+                throw PrintUncertain(failure);
             throw PrintError(failure);
         }
         operations.push_back(std::move(operation));

@@ -314,6 +314,7 @@ private slots:
     void printSummaryPrintsTheLogOrSaysThereIsNothing();
     void aPrinterFailureIsShownAndNothingIsLost();
     void printSummaryIsInertWhileAPrintWaits();
+    void aPrintIsBusyWhileItWaitsAndSaysWhereThePageWent();
     void aFullLogStillShowsTheChargeAndSaysItWasNotRecorded();
     void aScreenReaderFindsEveryControlByName_data();
     void aScreenReaderFindsEveryControlByName();
@@ -1176,6 +1177,36 @@ void FrmMailTest::printSummaryIsInertWhileAPrintWaits()
     QCOMPARE(printer_.made, 2);
     QCOMPARE(printer_.pages.size(), 2u);
     QCOMPARE(printer_.pages[1].at(7), "line:<=   3 lb|B|$2.00");
+}
+
+void FrmMailTest::aPrintIsBusyWhileItWaitsAndSaysWhereThePageWent()
+{
+    REQUIRE_ACCESSIBILITY_BRIDGE();
+    AccessibilityRecorder recorder;
+    QAccessibleInterface *frame = QAccessible::queryAccessibleInterface(window_.get());
+    choose(0, 1);
+    QTest::mouseClick(button("cmdRate"), Qt::LeftButton);
+    bool busyMeanwhile = false;
+    printer_.whileEnding = [&] { busyMeanwhile = frame->state().busy; };
+    recordedUpdates.clear();
+    QTest::mouseClick(button("cmdPrint"), Qt::LeftButton);
+    QVERIFY(busyMeanwhile);
+    QVERIFY(!frame->state().busy);
+    int busyChanges = 0;
+    QStringList said;
+    for (const AccessibleUpdate &update : recordedUpdates) {
+        busyChanges += update.type == QAccessible::StateChanged && update.object == window_.get() ? 1 : 0;
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+        if (update.type == QAccessible::Announcement && update.object == window_.get())
+            said << update.announced;
+#else
+        if (update.type == QAccessible::ObjectShow && update.role == QAccessible::Notification)
+            said << update.name;
+#endif
+    }
+    QCOMPARE(busyChanges, 2);
+    QCOMPARE(said, (QStringList{QStringLiteral("Sending the summary to the printer. Please wait."),
+                                QStringLiteral("The summary was handed to the printer office.")}));
 }
 
 void FrmMailTest::aFullLogStillShowsTheChargeAndSaysItWasNotRecorded()

@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <string>
 
 namespace {
@@ -24,9 +25,19 @@ public:
         write(line);
     }
     void setFontFace(std::string_view /*face*/) override {}
-    void endDocument() override { write("end"); }
+    void endDocument() override
+    {
+        write("end");
+        ended_ = true;
+    }
+    [[nodiscard]] std::optional<std::string> handedTo() const override
+    {
+        return ended_ ? std::optional<std::string>("file") : std::nullopt;
+    }
 
 private:
+    bool ended_ = false;
+
     static void write(const std::string &operation)
     {
         const char *path = std::getenv("QUILLMOOR_TEST_PRINTOUT");
