@@ -9,27 +9,15 @@
 set -euo pipefail
 program=$1
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-python=/usr/bin/python3
-if ! "$python" -c 'import importlib.util, sys; sys.exit(importlib.util.find_spec("orca.orca") is None)' 2>/dev/null; then
-    echo "SKIP: Orca is not installed for $python (Debian package orca)"
-    exit 77
-fi
 # shellcheck source=tests/e2e/e2e-session.sh
 . "$here/e2e-session.sh"
 # shellcheck source=tests/support/atspi-session.sh
 . "$here/../support/atspi-session.sh"
+# shellcheck source=tests/e2e/orca-session.sh
+. "$here/orca-session.sh"
+orca_require
 
-orca_pid=""
 proxy_pid=""
-_orca_ended() { ! kill -0 "$orca_pid" 2>/dev/null; }
-orca_stop() {
-    [ -n "$orca_pid" ] || return 0
-    kill "$orca_pid" 2>/dev/null || true
-    wait_until 5 _orca_ended || true
-    kill -KILL "$orca_pid" 2>/dev/null || true
-    wait "$orca_pid" 2>/dev/null || true
-    orca_pid=""
-}
 stop_all() {
     orca_stop
     if [ -n "$proxy_pid" ]; then
@@ -42,25 +30,6 @@ stop_all() {
 }
 trap stop_all EXIT
 
-spoken="$work/orca-debug.log"
-e2e_fail_details() {
-    echo "--- Orca said:" >&2
-    grep -o "SPEECH OUTPUT: .*" "$spoken" >&2 || true
-}
-# As in orca.sh: TEXT|TEXT... for the ways Orca 43 and 48 word the same
-# thing ("push button" or "button", an announcement with or without
-# "notification").
-said_since() {
-    local text texts patterns=()
-    IFS='|' read -ra texts <<<"$2"
-    for text in "${texts[@]}"; do patterns+=(-e "SPEECH OUTPUT: '$text"); done
-    tail -n +"$(($1 + 1))" "$spoken" | grep -c -F "${patterns[@]}" || true
-}
-has_said() {
-    [ "$(said_since "$1" "$2")" -eq 0 ] || return 0
-    kill -0 "$orca_pid" 2>/dev/null || wait_give_up
-    return 1
-}
 wait_said() { wait_until "$3" has_said "$1" "$2" || fail "Orca did not say \"$2\""; }
 
 cups_start "$work/cups"
@@ -77,11 +46,7 @@ export GSETTINGS_BACKEND=memory
 X_APP_STDERR=$log
 LC_ALL=en_US.UTF-8 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 CUPS_SERVER="$work/proxy.sock" x_launch "$program"
 
-mkdir -p "$work/orca-settings"
-: >"$spoken"
-"$python" "$here/orca-headless.py" "$spoken" "$work/orca-settings" >"$work/orca.out" 2>&1 &
-orca_pid=$!
-wait_said 0 "FindRate push button|FindRate button" 30
+orca_start
 "$python" "$here/window-busy.py" idle 5 || fail "the window is busy before Print Summary"
 
 x_key Tab Tab Tab Tab Down Tab Down Return # "<=   1 lb", "A"

@@ -8,45 +8,15 @@
 set -euo pipefail
 program=$1
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-python=/usr/bin/python3
-if ! "$python" -c 'import importlib.util, sys; sys.exit(importlib.util.find_spec("orca.orca") is None)' 2>/dev/null; then
-    echo "SKIP: Orca is not installed for $python (Debian package orca)"
-    exit 77
-fi
 # shellcheck source=tests/e2e/e2e-session.sh
 . "$here/e2e-session.sh"
 # shellcheck source=tests/support/atspi-session.sh
 . "$here/../support/atspi-session.sh"
-
-orca_pid=""
-_orca_ended() { ! kill -0 "$orca_pid" 2>/dev/null; }
-orca_stop() {
-    [ -n "$orca_pid" ] || return 0
-    kill "$orca_pid" 2>/dev/null || true
-    wait_until 5 _orca_ended || true
-    kill -KILL "$orca_pid" 2>/dev/null || true
-    wait "$orca_pid" 2>/dev/null || true
-    orca_pid=""
-}
+# shellcheck source=tests/e2e/orca-session.sh
+. "$here/orca-session.sh"
+orca_require
 trap 'orca_stop; x_stop; atspi_stop; e2e_cleanup' EXIT
 
-spoken="$work/orca-debug.log"
-e2e_fail_details() {
-    echo "--- Orca said:" >&2
-    grep -o "SPEECH OUTPUT: .*" "$spoken" >&2 || true
-}
-
-# What Orca says, as TEXT or TEXT|TEXT...: Orca 43 and 48 word some things
-# differently ("push button" or "button", a list's name and state in one
-# utterance or in several, an announcement with or without "notification").
-
-# Orca's lines after line $1 that start with one of the texts in $2.
-said_since() {
-    local text texts patterns=()
-    IFS='|' read -ra texts <<<"$2"
-    for text in "${texts[@]}"; do patterns+=(-e "SPEECH OUTPUT: '$text"); done
-    tail -n +"$(($1 + 1))" "$spoken" | grep -c -F "${patterns[@]}" || true
-}
 lines() { wc -l <"$spoken"; }
 
 # Announcements of text $2 that reached Orca after line $1, spoken or not.
@@ -56,14 +26,6 @@ announced_since() {
         [[ $line != *"EVENT MANAGER: object:announcement for "*", $2)" ]] || count=$((count + 1))
     done < <(tail -n +"$(($1 + 1))" "$spoken")
     echo "$count"
-}
-
-# Orca has said a line starting with one of the texts in $2 after line $1;
-# gives up once Orca has ended.
-has_said() {
-    [ "$(said_since "$1" "$2")" -eq 0 ] || return 0
-    kill -0 "$orca_pid" 2>/dev/null || wait_give_up
-    return 1
 }
 
 # Presses the keys, then waits until Orca says a line starting with one of the texts.
@@ -83,14 +45,7 @@ export CUPS_SERVER="$work/no-cups.sock" GSETTINGS_BACKEND=memory
 X_APP_STDERR=$log
 LC_ALL=en_US.UTF-8 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 x_launch "$program"
 
-mkdir -p "$work/orca-settings"
-: >"$spoken"
-"$python" "$here/orca-headless.py" "$spoken" "$work/orca-settings" >"$work/orca.out" 2>&1 &
-orca_pid=$!
-status=0
-wait_until 30 has_said 0 "FindRate push button|FindRate button" || status=$?
-[ "$status" -ne 2 ] || { cat "$work/orca.out" >&2; fail "Orca ended at start"; }
-[ "$status" -eq 0 ] || fail "Orca did not read the window at start"
+orca_start
 [ "$(said_since 0 "Quillmoor Shipping Rates frame")" -gt 0 ] || fail "the window is not read as a frame"
 
 # Entering a list says what is selected in it; the first Down says the row.
