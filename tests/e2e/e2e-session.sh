@@ -14,6 +14,10 @@
 #   log_since MARK     what the program wrote to $log after that mark
 #   wait_message MARK  waits up to 10 s until the program has told of a message
 #                      box since MARK; fails at once if the program ends
+#   print_fails WHAT CAUSE [GREP_FLAG]
+#                      Print Summary must show an "Error" box whose text has
+#                      CAUSE (an extended regex, any case; -F: a fixed string),
+#                      the program must live on and no job may be printed
 e2e_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=tests/support/wait.sh
 . "$e2e_dir/../support/wait.sh"
@@ -91,4 +95,19 @@ wait_message() {
     wait_until 10 _e2e_message_since "$1" || status=$?
     [ "$status" -ne 1 ] || echo "no message box within 10 s" >&2
     return "$status"
+}
+
+print_fails() {
+    local what=$1 cause=$2 flag=${3:--Ei} before mark said
+    before=$(cups_last_job_id)
+    mark=$(log_mark)
+    x_key alt+p
+    wait_message "$mark" || fail "$what: Print Summary reported nothing"
+    x_answer '^Error$' || fail "$what: no Error box"
+    said=$(log_since "$mark")
+    grep -Fq 'quillmoor.messages: Error | The summary could not be printed.' <<<"$said" ||
+        fail "$what: the box says something else: $said"
+    grep -q "$flag" -- "$cause" <<<"$said" || fail "$what: the box does not name the cause ($cause): $said"
+    kill -0 "$X_APP_PID" 2>/dev/null || fail "$what: the program ended"
+    [ "$(cups_last_job_id)" = "$before" ] || fail "$what: a job was printed all the same"
 }

@@ -45,23 +45,6 @@ print_ok() {
     expect_page "$job" "$what"
 }
 
-# print_fails WHAT CAUSE: Print Summary must show an "Error" box whose text
-# matches the extended regex CAUSE, and must not print.
-print_fails() {
-    local what=$1 cause=$2 before mark said
-    before=$(cups_last_job_id)
-    mark=$(log_mark)
-    x_key alt+p
-    wait_message "$mark" || fail "$what: Print Summary reported nothing"
-    x_answer '^Error$' || fail "$what: no Error box"
-    said=$(log_since "$mark")
-    grep -Fq 'quillmoor.messages: Error | The summary could not be printed.' <<<"$said" ||
-        fail "$what: the box says something else: $said"
-    grep -Eiq -- "$cause" <<<"$said" || fail "$what: the box does not name the cause ($cause): $said"
-    kill -0 "$X_APP_PID" 2>/dev/null || fail "$what: the program ended"
-    [ "$(cups_last_job_id)" = "$before" ] || fail "$what: a job was printed all the same"
-}
-
 no_default='no default printer'
 not_running='printing service is not running'
 refused='did not accept the job.*not accepting jobs'

@@ -21,22 +21,6 @@ cups_set_default quillmoor
 x_start "$work"
 X_APP_STDERR=$log
 
-# Print Summary shows an "Error" box naming the file and CAUSE, and prints nothing.
-print_fails() {
-    local what=$1 cause=$2 before mark said
-    before=$(cups_last_job_id)
-    mark=$(log_mark)
-    x_key alt+p
-    wait_message "$mark" || fail "$what: Print Summary reported nothing"
-    x_answer '^Error$' || fail "$what: no Error box"
-    said=$(log_since "$mark")
-    grep -Fq "quillmoor.messages: Error | The summary could not be printed." <<<"$said" ||
-        fail "$what: the box says something else: $said"
-    grep -Fq -- "$installed$cause" <<<"$said" || fail "$what: the box does not say '$installed$cause': $said"
-    kill -0 "$X_APP_PID" 2>/dev/null || fail "$what: the program ended"
-    [ "$(cups_last_job_id)" = "$before" ] || fail "$what: a job was printed all the same"
-}
-
 print_ok() {
     local what=$1 before id job
     before=$(cups_last_job_id)
@@ -69,8 +53,9 @@ for entry in "${cases[@]}"; do
         fail "$name: the window did not appear"
     # FindRate has the focus; four Tabs reach the weight list: "<=   3 lb", "B".
     x_key Tab Tab Tab Tab Down Down Tab Down Down Return
-    print_fails "$name" "$cause"
-    print_fails "$name, a second time" "$cause"
+    # The box names the file and the cause.
+    print_fails "$name" "$installed$cause" -F
+    print_fails "$name, a second time" "$installed$cause" -F
     cp "$module" "$installed"
     print_ok "$name, then whole"
     x_key alt+x
