@@ -15,9 +15,9 @@ import sys
 import pyatspi
 
 here = os.path.dirname(os.path.abspath(__file__))
-spec = importlib.util.spec_from_file_location("screen_reader", os.path.join(here, "screen-reader.py"))
-sr = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(sr)
+reader_spec = importlib.util.spec_from_file_location("screen_reader", os.path.join(here, "screen-reader.py"))
+sr = importlib.util.module_from_spec(reader_spec)
+reader_spec.loader.exec_module(sr)
 
 BUTTONS = ("FindRate", "Clear", "Print Summary", "Exit")
 
