@@ -358,7 +358,11 @@ private:
     std::unique_ptr<FrmMail> window_;
 };
 
-void FrmMailTest::initTestCase() { useWindowStyle(); }
+void FrmMailTest::initTestCase()
+{
+    useWindowStyle();
+    chooseCurrencyNaming();
+}
 
 void FrmMailTest::init()
 {
