@@ -77,8 +77,8 @@ std::string formatCaseName(const testing::TestParamInfo<FormatCase> &info)
         name = "empty";
     const std::int64_t amount = info.param.amount.tenThousandths();
     // Negated as unsigned so the least amount has a spelling too.
-    name += amount < 0 ? "_minus" + std::to_string(0 - static_cast<std::uint64_t>(amount))
-                       : "_" + std::to_string(amount);
+    name +=
+        amount < 0 ? "_minus" + std::to_string(0 - static_cast<std::uint64_t>(amount)) : "_" + std::to_string(amount);
     return name;
 }
 

@@ -2,12 +2,12 @@
 // SPDX-License-Identifier: MIT
 
 #include "window/FrmMail.h"
+#include "report/SummaryReport.h"
 #include "support/ApplicationEventFilter.h"
 #include "support/MessageBoxAnswerer.h"
 #include "support/PrinterSpy.h"
 #include "support/QtTry.h"
 #include "support/WindowControls.h"
-#include "report/SummaryReport.h"
 #include "window/Frame.h"
 #include "window/PageFont.h"
 #include "window/QtText.h"
