@@ -130,6 +130,7 @@ int main(int argc, char *argv[])
     // never a path from the environment.
     quillmoor::PrinterModule printing(QCoreApplication::applicationDirPath() +
                                       QStringLiteral("/" QUILLMOOR_PRINTER_MODULE));
+    quillmoor::chooseCurrencyNaming();
     quillmoor::FrmMail frmMail(printing.factory());
     frmMail.show();
     // So that the first Print Summary is as quick as the later ones.

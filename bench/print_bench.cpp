@@ -95,6 +95,7 @@ private:
 std::unique_ptr<FrmMail> windowWithFullLog()
 {
     PrinterModule printing(QStringLiteral(QUILLMOOR_PRINTER_MODULE_PATH));
+    chooseCurrencyNaming();
     auto window = std::make_unique<FrmMail>(printing.factory());
     window->show();
     whenPaintedAndIdle(window.get(), [printing]() mutable { printing.load(); });

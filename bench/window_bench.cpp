@@ -66,8 +66,11 @@ int windowsMade = 0;
 std::unique_ptr<QWidget> makeWindow(Kind kind)
 {
     ++windowsMade;
-    if (kind == Kind::FrmMail)
+    // The naming is chosen at start-up, as main() does, so it is measured too.
+    if (kind == Kind::FrmMail) {
+        chooseCurrencyNaming();
         return std::make_unique<FrmMail>();
+    }
     return bareWindow();
 }
 

@@ -58,7 +58,8 @@ std::string formatCurrency(Currency amount);
 // can find out whether its fonts draw it; empty where there is none.
 std::string regionalCurrencySign();
 
-// Applies to every formatCurrency from now on, in every thread.
+// Applies to every formatCurrency from now on, in every thread. Set once at
+// start-up, by chooseCurrencyNaming() (window/FrmMail.h) from main().
 void setCurrencyNaming(CurrencyNaming naming);
 
 } // namespace quillmoor

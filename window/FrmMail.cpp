@@ -74,6 +74,16 @@ void addItems(QListWidget *list, const Range &texts)
 
 } // namespace
 
+void chooseCurrencyNaming()
+{
+    // A sign that no installed font has would be a box, on screen and on paper;
+    // the currency's code reads right with any font. Fitting changes only the
+    // window font's size, which draws the same characters.
+    const QString sign = toQString(regionalCurrencySign());
+    const bool drawn = drawsEveryCharacter(windowFont(), sign) && drawsEveryCharacter(pageFont(kSummaryFontFace), sign);
+    setCurrencyNaming(drawn ? CurrencyNaming::Sign : CurrencyNaming::Code);
+}
+
 FrmMail::FrmMail(PrintTargetFactory makePrinter, QWidget *parent)
     : QWidget(parent), makePrinter_(std::move(makePrinter))
 {
@@ -83,7 +93,6 @@ FrmMail::FrmMail(PrintTargetFactory makePrinter, QWidget *parent)
     createControls();
     placeControls();
     fitFonts();
-    chooseCurrencyNaming();
     createConnections();
     load();
 }
@@ -125,16 +134,6 @@ void FrmMail::createControls()
     cmdExit = named(new CommandButton(QStringLiteral("E&xit"), this), "cmdExit");
 
     view_ = std::make_unique<WidgetView>(this, lstWeight, lstZone, lblShipping, Label3->text());
-}
-
-void FrmMail::chooseCurrencyNaming()
-{
-    // A sign that no installed font has would be a box, on screen and on paper;
-    // the currency's code reads right with any font.
-    const QString sign = toQString(regionalCurrencySign());
-    const bool drawn =
-        drawsEveryCharacter(lblShipping->font(), sign) && drawsEveryCharacter(pageFont(kSummaryFontFace), sign);
-    setCurrencyNaming(drawn ? CurrencyNaming::Sign : CurrencyNaming::Code);
 }
 
 void FrmMail::placeControls()

@@ -24,6 +24,12 @@ class Frame;
 class ListBox;
 class WidgetView;
 
+// Whether amounts show the currency's sign or its code, for the whole process:
+// the sign where the window's and the page's fonts draw it. main() calls it
+// once, after the QApplication exists and before the window is made; a test
+// that makes windows calls it as main() does.
+void chooseCurrencyNaming();
+
 // The program's one window. Owns its controls, the rate table and the
 // shipment log for the whole run and binds the buttons to the commands; while
 // a box is open it hands any activation on to the box.
@@ -48,7 +54,6 @@ private:
     void placeControls();
     void fitFonts();
     void createConnections();
-    void chooseCurrencyNaming();
     void load();
 
     // The four commands, each bound to the click of its button.

@@ -8,6 +8,8 @@
 #include <iconv.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <iomanip>
 #include <iterator>
@@ -54,6 +56,32 @@ struct FormatCase {
 
 void PrintTo(const FormatCase &c, std::ostream *os) { *os << c.locale << " " << c.amount.tenThousandths(); }
 
+// The locale's name with what a test name cannot hold spelled out, then the
+// amount in ten-thousandths: no address or byte dump, so ctest -R can name it.
+std::string formatCaseName(const testing::TestParamInfo<FormatCase> &info)
+{
+    std::string name;
+    for (const char *c = info.param.locale; *c != '\0'; ++c) {
+        const auto byte = static_cast<unsigned char>(*c);
+        if (std::isalnum(byte) != 0 && byte < 0x80) {
+            name += *c;
+        } else if (byte < 0x20 || byte >= 0x7f) {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "x%02X", byte);
+            name += hex;
+        } else {
+            name += '_';
+        }
+    }
+    if (name.empty())
+        name = "empty";
+    const std::int64_t amount = info.param.amount.tenThousandths();
+    // Negated as unsigned so the least amount has a spelling too.
+    name +=
+        amount < 0 ? "_minus" + std::to_string(0 - static_cast<std::uint64_t>(amount)) : "_" + std::to_string(amount);
+    return name;
+}
+
 class RegionalFormat : public testing::TestWithParam<FormatCase> {};
 
 TEST_P(RegionalFormat, ShowsTheAmountAsTheLocaleDoes)
@@ -96,7 +124,8 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"C", Currency::fromTenThousandths(-40), "0.00"},
         FormatCase{"C", Currency::fromTenThousandths(std::numeric_limits<std::int64_t>::min()), "-922337203685477.58"},
         FormatCase{"xx_NOWHERE.UTF-8", 1.58_cur, "1.58"}, FormatCase{"", 1.58_cur, "1.58"},
-        FormatCase{"\xff\xfe\x01", 1.58_cur, "1.58"}, FormatCase{"../../etc/passwd", 1.58_cur, "1.58"}));
+        FormatCase{"\xff\xfe\x01", 1.58_cur, "1.58"}, FormatCase{"../../etc/passwd", 1.58_cur, "1.58"}),
+    formatCaseName);
 
 TEST(RegionalFormat, ByCodeNamesTheCurrencyByItsInternationalCode)
 {
@@ -308,7 +337,10 @@ TEST_P(EveryInstalledLocale, MatchesTheLibrarysMoneyPut)
 }
 
 INSTANTIATE_TEST_SUITE_P(Namings, EveryInstalledLocale,
-                         testing::Values(quillmoor::CurrencyNaming::Sign, quillmoor::CurrencyNaming::Code));
+                         testing::Values(quillmoor::CurrencyNaming::Sign, quillmoor::CurrencyNaming::Code),
+                         [](const testing::TestParamInfo<quillmoor::CurrencyNaming> &naming) {
+                             return std::string(naming.param == quillmoor::CurrencyNaming::Code ? "Code" : "Sign");
+                         });
 
 // Layouts no installed locale has: the grouping rules' corners, decimals
 // beyond the amount's four, signs of several characters, odd patterns.
@@ -386,7 +418,8 @@ INSTANTIATE_TEST_SUITE_P(
         Punct{"astral_symbol", L"\U0001F4B0", L"", L"-", L'.', L'\u00a0', "\3", 3, kValueSpaceSymbolSign,
               kValueSpaceSymbolSign},
         Punct{"no_signs", L"$", L"", L"", L'.', L',', "\3", 2, kSymbolSignValue, kSymbolSignValue},
-        Punct{"space_first", L"$", L"", L"-", L'.', L',', "\3", 2, kSpaceSymbolSignValue, kSpaceSymbolSignValue}));
+        Punct{"space_first", L"$", L"", L"-", L'.', L',', "\3", 2, kSpaceSymbolSignValue, kSpaceSymbolSignValue}),
+    [](const testing::TestParamInfo<Punct> &layout) { return std::string(layout.param.name); });
 
 TEST(RegionalLayout, NoSymbolOrDecimalsOutOfRangeGiveThePlainFallback)
 {

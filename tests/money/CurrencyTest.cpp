@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <ostream>
 #include <string>
 
 using quillmoor::Currency;
@@ -28,6 +29,17 @@ struct ParseCase {
     std::int64_t tenThousandths;
 };
 
+void PrintTo(const ParseCase &c, std::ostream *os) { *os << c.text; }
+
+// The constant itself, '.' as '_' and '-' as "minus": the same from build to build.
+std::string parseCaseName(const testing::TestParamInfo<ParseCase> &info)
+{
+    std::string name;
+    for (const char *c = info.param.text; *c != '\0'; ++c)
+        name += *c == '.' ? std::string("_") : *c == '-' ? std::string("minus") : std::string(1, *c);
+    return name;
+}
+
 class CurrencyParse : public testing::TestWithParam<ParseCase> {};
 
 TEST_P(CurrencyParse, HoldsTheConstantTimesTenThousand)
@@ -40,7 +52,8 @@ INSTANTIATE_TEST_SUITE_P(Constants, CurrencyParse,
                                          ParseCase{"2.", 20'000}, ParseCase{".5", 5'000}, ParseCase{"0.00005", 1},
                                          ParseCase{"0.000049999", 0}, ParseCase{"-0.00005", -1},
                                          ParseCase{"1.23456", 12'346},
-                                         ParseCase{"922337203685477.5807", std::numeric_limits<std::int64_t>::max()}));
+                                         ParseCase{"922337203685477.5807", std::numeric_limits<std::int64_t>::max()}),
+                         parseCaseName);
 
 TEST(CurrencyParse, RejectsWhatIsNotADecimalConstant)
 {

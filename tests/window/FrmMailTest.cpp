@@ -2,12 +2,15 @@
 // SPDX-License-Identifier: MIT
 
 #include "window/FrmMail.h"
+#include "report/SummaryReport.h"
 #include "support/ApplicationEventFilter.h"
 #include "support/MessageBoxAnswerer.h"
 #include "support/PrinterSpy.h"
 #include "support/QtTry.h"
 #include "support/WindowControls.h"
 #include "window/Frame.h"
+#include "window/PageFont.h"
+#include "window/QtText.h"
 #include "window/StartupWork.h"
 #include "window/TwipsLayout.h"
 
@@ -281,6 +284,7 @@ private slots:
     void controlsHaveTheirNamesKindsParentsAndTexts_data();
     void controlsHaveTheirNamesKindsParentsAndTexts();
     void theChargeIsBoxedAndTheWeightsAreInAFixedPitchFont();
+    void theWeightsAndThePageAskForCourierNew();
     void theFontsAreAsLargeAsTheyWereWhereTheyFit();
     void geometryFollowsTheTwipsTableAtTheScreenResolution_data();
     void geometryFollowsTheTwipsTableAtTheScreenResolution();
@@ -354,7 +358,11 @@ private:
     std::unique_ptr<FrmMail> window_;
 };
 
-void FrmMailTest::initTestCase() { useWindowStyle(); }
+void FrmMailTest::initTestCase()
+{
+    useWindowStyle();
+    chooseCurrencyNaming();
+}
 
 void FrmMailTest::init()
 {
@@ -473,6 +481,23 @@ void FrmMailTest::theChargeIsBoxedAndTheWeightsAreInAFixedPitchFont()
     const bool anyFixed = std::any_of(families.begin(), families.end(),
                                       [](const QString &family) { return QFontInfo(QFont(family)).fixedPitch(); });
     QCOMPARE(QFontInfo(list("lstWeight")->font()).fixedPitch(), anyFixed);
+}
+
+// Another fixed-pitch face passes the pitch check above but not the widths
+// the columns were laid out for: Courier New's, or fontconfig's metric twin.
+void FrmMailTest::theWeightsAndThePageAskForCourierNew()
+{
+    const QString courier = QStringLiteral("Courier New");
+    QCOMPARE(toQString(kSummaryFontFace), courier);
+    const QFont page = pageFont(kSummaryFontFace);
+    QCOMPARE(page.family(), courier);
+    QCOMPARE(page.pointSize(), kPagePointSize);
+    // Only where no face answers to the name in fixed pitch does the list take another.
+    if (!QFontInfo(QFont(courier)).fixedPitch())
+        QSKIP("no fixed-pitch face answers to Courier New here");
+    const QFont weights = list("lstWeight")->font();
+    QCOMPARE(weights.family(), courier);
+    QCOMPARE(QFontInfo(weights).family(), QFontInfo(page).family());
 }
 
 // Run under a font set of its own; with Liberation the sizes asked for fit.
