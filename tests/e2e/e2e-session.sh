@@ -14,6 +14,9 @@
 #   log_since MARK     what the program wrote to $log after that mark
 #   wait_message MARK  waits up to 10 s until the program has told of a message
 #                      box since MARK; fails at once if the program ends
+#   find_rate W Z      FindRate on the W-th weight and Z-th zone (from 0), from
+#                      the zone list, which keeps the focus; Esc clears first,
+#                      so the first Down picks the first item
 #   print_fails WHAT CAUSE [GREP_FLAG]
 #                      Print Summary must show an "Error" box whose text has
 #                      CAUSE (an extended regex, any case; -F: a fixed string),
@@ -95,6 +98,14 @@ wait_message() {
     wait_until 10 _e2e_message_since "$1" || status=$?
     [ "$status" -ne 1 ] || echo "no message box within 10 s" >&2
     return "$status"
+}
+
+find_rate() {
+    local keys=(Escape shift+Tab) i
+    for ((i = 0; i <= $1; i++)); do keys+=(Down); done
+    keys+=(Tab)
+    for ((i = 0; i <= $2; i++)); do keys+=(Down); done
+    x_key "${keys[@]}" Return
 }
 
 print_fails() {

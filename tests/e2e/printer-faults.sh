@@ -20,11 +20,7 @@ cents=0
 # (from 0) and what the page must show for it. The focus is on the zone list
 # before and after; Esc clears, so the first Down picks the first item.
 look_up() {
-    local keys=(Escape shift+Tab) i
-    for ((i = 0; i <= $1; i++)); do keys+=(Down); done
-    keys+=(Tab)
-    for ((i = 0; i <= $2; i++)); do keys+=(Down); done
-    x_key "${keys[@]}" Return
+    find_rate "$1" "$2"
     rows+=("$3|$4|\$$5")
     cents=$((cents + 10#${5/./}))
 }

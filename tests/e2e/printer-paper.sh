@@ -56,11 +56,7 @@ rates=("1 1 200" "0 0 100" "4 3 725" "2 2 310" "3 1 312" "0 3 185" "4 0 252" "1 
 
 # look_up W Z CENTS from the zone list, which keeps the focus; Esc clears first.
 look_up() {
-    local keys=(Escape shift+Tab) i
-    for ((i = 0; i <= $1; i++)); do keys+=(Down); done
-    keys+=(Tab)
-    for ((i = 0; i <= $2; i++)); do keys+=(Down); done
-    x_key "${keys[@]}" Return
+    find_rate "$1" "$2"
     rows+=("${weights[$1]}|${zones[$2]}|\$$(printf '%d.%02d' $(($3 / 100)) $(($3 % 100)))")
     cents=$(($3 + cents))
 }
