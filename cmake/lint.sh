@@ -31,7 +31,7 @@ fi
 cppcheck "${level[@]}" --enable=warning,performance,portability,style --error-exitcode=1 --inline-suppr -q --std=c++20 \
     --library=qt --suppress=missingIncludeSystem \
     -I . \
-    money shipping report window app
+    money shipping report window printing app
 
 echo "tests in a folder of their own"
 # A bare add_test would let a test write to the machine's /tmp and HOME.
@@ -39,4 +39,27 @@ if git grep -n -E '^[[:space:]]*add_test\(' -- 'tests/*/CMakeLists.txt'; then
     echo "use quillmoor_add_test (tests/CMakeLists.txt) for these" >&2
     exit 1
 fi
+echo "includes point down"
+# money < shipping < report < window and printing, which share only what is
+# below them; app/ wires those two. Only printing/ speaks to libcups.
+includes=0
+forbid_include() {
+    local pattern=$1 why=$2
+    shift 2
+    if git grep -n -E "^[[:space:]]*#[[:space:]]*include[[:space:]]*$pattern" -- "$@"; then
+        echo "$why" >&2
+        includes=1
+    fi
+}
+core=(money shipping report)
+for folder in "${core[@]}"; do
+    forbid_include '<Q' "$folder/ is standard library only: no Qt" "$folder/"
+done
+forbid_include '["<](shipping|report|window|printing|app)/' "money/ includes nothing of the project's above it" money/
+forbid_include '["<](report|window|printing|app)/' "shipping/ includes only money/" shipping/
+forbid_include '["<](window|printing|app)/' "report/ includes only shipping/ and money/" report/
+forbid_include '["<](printing|app)/' "window/ does not include printing/ (app/ wires them)" window/
+forbid_include '["<](window|app)/' "printing/ does not include window/ (app/ wires them)" printing/
+forbid_include '<cups/' "only printing/ uses libcups" ':(exclude)printing/' ':(exclude)tests/' ':(exclude)bench/'
+[ "$includes" = 0 ] || exit 1
 echo "lint: clean"

@@ -17,7 +17,6 @@
 #include "shipping/RateCommands.h"
 #include "window/FontCoverage.h"
 #include "window/FontFit.h"
-#include "window/PageFont.h"
 #include "window/TwipsLayout.h"
 
 #include <QApplication>
@@ -51,6 +50,17 @@ QFont weightListFont()
     return inFixedPitch(font);
 }
 
+// The face the page asks for, with the fixed-pitch fallback the page takes
+// where it is missing: a sign this cannot draw would be a box on paper.
+QFont pageFaceFont()
+{
+    QFont font;
+    font.setFamily(toQString(kSummaryFontFace));
+    font.setStyleHint(QFont::TypeWriter);
+    font.setFixedPitch(true);
+    return font;
+}
+
 QIcon programIcon()
 {
     // The installed one, as the desktop's icon theme draws it; X11 window
@@ -80,7 +90,7 @@ void chooseCurrencyNaming()
     // the currency's code reads right with any font. Fitting changes only the
     // window font's size, which draws the same characters.
     const QString sign = toQString(regionalCurrencySign());
-    const bool drawn = drawsEveryCharacter(windowFont(), sign) && drawsEveryCharacter(pageFont(kSummaryFontFace), sign);
+    const bool drawn = drawsEveryCharacter(windowFont(), sign) && drawsEveryCharacter(pageFaceFont(), sign);
     setCurrencyNaming(drawn ? CurrencyNaming::Sign : CurrencyNaming::Code);
 }
 

@@ -6,7 +6,7 @@
 // the end of the document. The end must fail at the program's own limit with
 // the plain message; once the scheduler goes on, the job it took late must be
 // cancelled. Prints the job's id and exits 0 when all holds; run by late-answer.sh.
-#include "window/CupsPrinter.h"
+#include "printing/CupsPrinter.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>

@@ -9,7 +9,6 @@
 #include "support/QtTry.h"
 #include "support/WindowControls.h"
 #include "window/Frame.h"
-#include "window/PageFont.h"
 #include "window/QtText.h"
 #include "window/StartupWork.h"
 #include "window/TwipsLayout.h"
@@ -488,16 +487,15 @@ void FrmMailTest::theChargeIsBoxedAndTheWeightsAreInAFixedPitchFont()
 void FrmMailTest::theWeightsAndThePageAskForCourierNew()
 {
     const QString courier = QStringLiteral("Courier New");
+    // The page's face is the summary's to set (tests/printing checks the font
+    // the printer makes of it).
     QCOMPARE(toQString(kSummaryFontFace), courier);
-    const QFont page = pageFont(kSummaryFontFace);
-    QCOMPARE(page.family(), courier);
-    QCOMPARE(page.pointSize(), kPagePointSize);
     // Only where no face answers to the name in fixed pitch does the list take another.
     if (!QFontInfo(QFont(courier)).fixedPitch())
         QSKIP("no fixed-pitch face answers to Courier New here");
     const QFont weights = list("lstWeight")->font();
     QCOMPARE(weights.family(), courier);
-    QCOMPARE(QFontInfo(weights).family(), QFontInfo(page).family());
+    QCOMPARE(QFontInfo(weights).family(), QFontInfo(QFont(courier)).family());
 }
 
 // Run under a font set of its own; with Liberation the sizes asked for fit.

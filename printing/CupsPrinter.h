@@ -3,9 +3,9 @@
 
 #pragma once
 
+#include "printing/PrintService.h"
+#include "printing/ServiceWait.h"
 #include "report/PrintTarget.h"
-#include "window/PrintService.h"
-#include "window/ServiceWait.h"
 
 #include <QBuffer>
 #include <QFont>

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Quillmoor
 // SPDX-License-Identifier: MIT
 
-#include "window/ServiceWait.h"
+#include "printing/ServiceWait.h"
 
 #include <QCursor>
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Quillmoor
 // SPDX-License-Identifier: MIT
 
-#include "window/PrintService.h"
+#include "printing/PrintService.h"
 
 #include <cups/cups.h>
 

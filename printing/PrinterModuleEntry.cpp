@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: MIT
 
 // The entry point of the printer module, loaded by PrinterModule.
-#include "window/CupsPrinter.h"
+#include "printing/CupsPrinter.h"
 
 #include <QtGlobal>
 

@@ -1,11 +1,11 @@
 // SPDX-FileCopyrightText: 2026 Quillmoor
 // SPDX-License-Identifier: MIT
 
-#include "window/CupsPrinter.h"
+#include "printing/CupsPrinter.h"
 
+#include "printing/PageFont.h"
+#include "printing/ServiceWait.h"
 #include "report/PrintColumns.h"
-#include "window/PageFont.h"
-#include "window/ServiceWait.h"
 
 #include <QFontMetricsF>
 #include <QGuiApplication>

@@ -3,10 +3,9 @@
 
 #pragma once
 
-#include "window/QtText.h"
-
 #include <QFont>
 #include <QGuiApplication>
+#include <QString>
 
 #include <string_view>
 
@@ -21,7 +20,7 @@ inline QFont pageFont(std::string_view face)
 {
     QFont font = QGuiApplication::font();
     font.setPointSize(kPagePointSize);
-    font.setFamily(toQString(face));
+    font.setFamily(QString::fromUtf8(face.data(), static_cast<qsizetype>(face.size())));
     // "Courier New" may be missing; the page must still line up its columns.
     font.setStyleHint(QFont::TypeWriter);
     font.setFixedPitch(true);
