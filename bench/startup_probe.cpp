@@ -132,7 +132,8 @@ public:
         netWmName_ = atom("_NET_WM_NAME");
         utf8_ = atom("UTF8_STRING");
         loadKeyboard();
-        return startDamage() && xcb_get_extension_data(c_, &xcb_test_id)->present;
+        const auto *test = xcb_get_extension_data(c_, &xcb_test_id);
+        return startDamage() && test != nullptr && test->present != 0;
     }
 
     ~Display()
@@ -234,7 +235,7 @@ private:
     bool startDamage()
     {
         const auto *ext = xcb_get_extension_data(c_, &xcb_damage_id);
-        if (!ext || !ext->present)
+        if (ext == nullptr || ext->present == 0)
             return false;
         damageBase_ = ext->first_event;
         // The server refuses DAMAGE requests until the version is agreed.
@@ -418,14 +419,14 @@ public:
 
     [[nodiscard]] const Launch &launched() const { return l_; }
 
-    void end()
+    void end() const
     {
         kill(-l_.pid, SIGTERM);
         waitpid(l_.pid, nullptr, 0);
     }
 
 private:
-    bool fail(const std::string &why)
+    bool fail(const std::string &why) const
     {
         std::fprintf(stderr, "bench_startup_probe: %s: %s\n", o_.program[0], why.c_str());
         if (!l_.ended)
@@ -522,7 +523,7 @@ private:
         FD_SET(x_.fd(), &fds);
         if (spool_.fd() >= 0)
             FD_SET(spool_.fd(), &fds);
-        timeval tv{0, ms * 1000};
+        timeval tv{0, static_cast<suseconds_t>(ms) * 1000};
         // Blocks on the connection and the folder, not a timer: wakes as an event arrives.
         select(std::max(x_.fd(), spool_.fd()) + 1, &fds, nullptr, nullptr, &tv);
         if (const auto [any, document] = spool_.drain(); any) {
