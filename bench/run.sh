@@ -130,8 +130,11 @@ for v in "${variants[@]}"; do
     launch "$v" >/dev/null # warm the file cache
     : >"$work/$v"
 done
-for _ in $(seq "$runs"); do
-    for v in "${variants[@]}"; do
+# Every other round in the reverse order, so that no program always follows the same one.
+for i in $(seq "$runs"); do
+    order=("${variants[@]}")
+    [ $((i % 2)) -eq 1 ] || mapfile -t order < <(printf '%s\n' "${variants[@]}" | tac)
+    for v in "${order[@]}"; do
         launch "$v" | tee -a "$work/$v"
     done
 done
@@ -157,9 +160,10 @@ echo "   VmRSS settled (no change for 300 ms) at most this long after the key's 
      "program $(field settle_ms "$work/program" | sort -g | tail -n 1) ms, bare $(field settle_ms "$work/bare" | sort -g | tail -n 1) ms"
 if [ -n "${BENCH_OTHER_PROGRAM:-}" ]; then
     echo "   BENCH_OTHER_PROGRAM=$BENCH_OTHER_PROGRAM, against this program:"
-    for f in map_ms:ms paint_ms:ms key_ms:ms rss_kb:kB; do
-        side_by_side "other: ${f%:*}" "${f%:*}" "${f#*:}" "" other program "this program"
-    done
+    side_by_side "other: start-up to mapped window" map_ms ms "" other program "this program"
+    side_by_side "other: start-up to first paint" paint_ms ms "" other program "this program"
+    side_by_side "other: key at first paint" key_ms ms "" other program "this program"
+    side_by_side "other: VmRSS after start, settled" rss_kb kB "" other program "this program"
     figure "other: first Print Summary / a later one" "" "" "" "" "$(first_over_later "$work/other" | ratio_of)" ""
 fi
 
