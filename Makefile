@@ -40,13 +40,15 @@ test-fresh:
 ci:
 	bash .ci/run
 
-bench: configure
-	cmake $(BUILD_DIR) -DQUILLMOOR_BUILD_BENCH=ON
-	bash bench/run.sh $(BUILD_DIR)
+# The benchmarks build in build/bench of their own, never in build/default.
+bench: deps
+	cmake --preset bench
+	cmake --build --preset bench
+	bash bench/run.sh build/bench
 
 # Measures again and writes the figures table of docs/performance.md.
 bench-page: bench
-	bash bench/figures-table.sh $(BUILD_DIR)/bench-results.txt docs/performance.md
+	bash bench/figures-table.sh build/bench/bench-results.txt docs/performance.md
 
 lint: build
 	bash cmake/lint.sh $(BUILD_DIR)

@@ -11,10 +11,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <charconv>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <iomanip>
 #include <locale>
 #include <sstream>
@@ -116,45 +114,13 @@ void BM_FindRate(benchmark::State &state)
 }
 BENCHMARK(BM_FindRate);
 
-// The log full: the charge is shown and the fake message box opened.
-void BM_FindRateLogFull(benchmark::State &state)
-{
-    const RateTable rates = loadedRates();
-    NullView view;
-    ShipmentLog log;
-    while (!log.isFull())
-        log.record({"A", "<=   1 lb", Currency::fromUnits(1)});
-    (void)formatCurrency(Currency());
-    std::int64_t i = 0;
-    const Counts before;
-    for (auto _ : state) {
-        select(view, i++);
-        findRate(log, rates, view);
-    }
-    reportCounts(state, before);
-}
-BENCHMARK(BM_FindRateLogFull);
-
-void BM_FormatCurrency(benchmark::State &state)
-{
-    const RateTable rates = loadedRates();
-    (void)formatCurrency(Currency());
-    std::int64_t i = 0;
-    const Counts before;
-    for (auto _ : state) {
-        const std::string text = formatCurrency(cellCharge(rates, i++));
-        benchmark::DoNotOptimize(text.data());
-    }
-    reportCounts(state, before);
-}
-BENCHMARK(BM_FormatCurrency);
-
 std::string environmentLocale()
 {
     return moneyLocaleName(std::getenv("LC_ALL"), std::getenv("LC_MONETARY"), std::getenv("LANG"));
 }
 
-// Baseline: what the format kept for the run saves, a named locale and a stream per call.
+// Baseline: what the format kept for the run saves, a named locale and a stream
+// per call; it also shows that the counters see allocations and locales.
 void BM_BaselineLocalePerCall(benchmark::State &state)
 {
     const RateTable rates = loadedRates();
@@ -172,54 +138,10 @@ void BM_BaselineLocalePerCall(benchmark::State &state)
 }
 BENCHMARK(BM_BaselineLocalePerCall);
 
-// Baseline: the floor for any money text, "$" and the digits, no locale.
-void BM_BaselinePlainDigits(benchmark::State &state)
-{
-    const RateTable rates = loadedRates();
-    std::int64_t i = 0;
-    const Counts before;
-    for (auto _ : state) {
-        const Currency c = cellCharge(rates, i++);
-        char buffer[32];
-        buffer[0] = '$';
-        const std::int64_t cents = c.tenThousandths() / 100;
-        auto *end = std::to_chars(buffer + 1, buffer + 28, cents / 100).ptr;
-        *end++ = '.';
-        *end++ = static_cast<char>('0' + (cents / 10) % 10);
-        *end++ = static_cast<char>('0' + cents % 10);
-        std::string text(buffer, end);
-        benchmark::DoNotOptimize(text.data());
-    }
-    reportCounts(state, before);
-}
-BENCHMARK(BM_BaselinePlainDigits);
-
-// N warm lookups and nothing else, for an instruction count that does not
-// depend on the machine's load:
-//   valgrind --tool=callgrind --toggle-collect='quillmoor::findRate(*' bench_core --calls-only=N
-// then the collected instructions divided by N.
-int callsOnly(long n)
-{
-    const RateTable rates = loadedRates();
-    NullView view;
-    ShipmentLog log;
-    (void)formatCurrency(Currency());
-    for (long i = 0; i < n; ++i) {
-        if (log.isFull())
-            log = ShipmentLog();
-        select(view, i);
-        findRate(log, rates, view);
-    }
-    std::printf("%ld findRate calls\n", n);
-    return 0;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (argc == 2 && std::strncmp(argv[1], "--calls-only=", 13) == 0)
-        return callsOnly(std::strtol(argv[1] + 13, nullptr, 10));
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
@@ -229,21 +151,12 @@ int main(int argc, char **argv)
     using quillmoor::bench::printSideBySide;
     const std::string where = " [" + environmentLocale() + "]";
     std::printf("\nCore figures (%s):\n", environmentLocale().c_str());
-    printSideBySide("findRate + formatCurrency" + where, {"", r.nanoseconds("BM_FindRate")}, {"the goal", 1000.0},
-                    "ns");
     printSideBySide("findRate + formatCurrency" + where, {"", r.nanoseconds("BM_FindRate")},
-                    {"locale per call", r.nanoseconds("BM_BaselineLocalePerCall")}, "ns");
-    printSideBySide("findRate, log full" + where, {"", r.nanoseconds("BM_FindRateLogFull")},
-                    {"locale per call", r.nanoseconds("BM_BaselineLocalePerCall")}, "ns");
-    printSideBySide("formatCurrency" + where, {"", r.nanoseconds("BM_FormatCurrency")},
-                    {"plain digits, no locale", r.nanoseconds("BM_BaselinePlainDigits")}, "ns");
+                    {"locale per call", r.nanoseconds("BM_BaselineLocalePerCall")}, "ns", 1.0, "< 1000 ns");
     printSideBySide("findRate allocs/call" + where, {"", r.counter("BM_FindRate", "allocs/call")},
-                    {"locale per call", r.counter("BM_BaselineLocalePerCall", "allocs/call")}, "");
-    printSideBySide("findRate bytes/call" + where, {"", r.counter("BM_FindRate", "bytes/call")},
-                    {"locale per call", r.counter("BM_BaselineLocalePerCall", "bytes/call")}, "B");
-    printSideBySide("formatCurrency allocs/call" + where, {"", r.counter("BM_FormatCurrency", "allocs/call")},
-                    {"plain digits, no locale", r.counter("BM_BaselinePlainDigits", "allocs/call")}, "");
+                    {"locale per call", r.counter("BM_BaselineLocalePerCall", "allocs/call")}, "", 1.0,
+                    "the result text's");
     printSideBySide("findRate C locales/call" + where, {"", r.counter("BM_FindRate", "locales/call")},
-                    {"locale per call", r.counter("BM_BaselineLocalePerCall", "locales/call")}, "");
+                    {"locale per call", r.counter("BM_BaselineLocalePerCall", "locales/call")}, "", 1.0, "0");
     return 0;
 }

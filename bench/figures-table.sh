@@ -25,7 +25,7 @@ machine_line() {
         on && /^Qt: / { sub(/^Qt: /, ""); libs = $0 }
         on && /^commit: / { split($0, f, /(, )?[a-z]+: /); commit = f[2]; runs = f[3]; day = f[4] }
         END {
-            printf "Measured on %s at commit %s, %s launches per start-up figure; %s cores of %s, %s, kernel %s; Qt %s.\n",
+            printf "Measured on %s at commit %s, %s launches of each program, alternated; %s cores of %s, %s, kernel %s; Qt %s.\n",
                 day, commit, runs, cores, cpu, memory, kernel, libs }
     ' "$1"
 }
@@ -33,12 +33,12 @@ machine_line() {
 table() {
     machine_line "$results"
     echo
-    echo '| figure | measured | baseline or target | its figure | ratio |'
-    echo '|---|---|---|---|---|'
+    echo '| figure | measured | baseline | its figure | ratio (range) | target |'
+    echo '|---|---|---|---|---|---|'
     awk -F'|' '/^FIGURE / {
         sub(/^FIGURE /, "", $1)
-        for (i = 1; i <= 5; ++i) gsub(/^ +| +$/, "", $i)
-        printf "| %s | %s | %s | %s | %s |\n", $1, $2, $3, $4, $5 }' "$results"
+        for (i = 1; i <= 6; ++i) gsub(/^ +| +$/, "", $i)
+        printf "| %s | %s | %s | %s | %s | %s |\n", $1, $2, $3, $4, $5, $6 }' "$results"
 }
 
 if [ -z "$page" ]; then

@@ -1,30 +1,28 @@
 #!/usr/bin/env bash
 # SPDX-FileCopyrightText: 2026 Quillmoor
 # SPDX-License-Identifier: MIT
-# Builds the benchmarks and runs them all; every figure is printed next to
-# its baseline on a "FIGURE what | figure | baseline | baseline figure | ratio"
+# Runs the benchmarks of a build made with the bench preset; every figure is
+# printed on a "FIGURE what | figure | baseline | baseline figure | ratio | target"
 # line, and all of them again at the end. bench/figures-table.sh turns the
 # saved lines into the table of docs/performance.md.
-#   bash bench/run.sh BUILD_DIR            (make bench: BUILD_DIR=build/default)
-# BENCH_RUNS=N sets the launches per start-up figure (default 21, median kept);
-# BENCH_OTHER_PROGRAM=PATH adds another build of the program to the start-up figures.
-# Needs Xvfb, xdotool, cupsd and lpadmin, strace for the CUPS connection
-# check and valgrind for the instruction count (all in make deps); either
-# check is skipped without its tool.
+#   bash bench/run.sh BUILD_DIR            (make bench: BUILD_DIR=build/bench)
+# BENCH_RUNS=N sets the launches of each program (default 21), BENCH_PRINTS=N
+# the Print Summary presses in each launch of the program (default 5);
+# BENCH_OTHER_PROGRAM=PATH measures another build of the program alongside.
+# Needs Xvfb, cupsd and lpadmin, and strace for the CUPS connection check
+# (all in make deps); that check is skipped without strace.
 set -euo pipefail
 
 build=${1:?usage: bench/run.sh BUILD_DIR}
 build=$(cd "$build" && pwd)
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 runs=${BENCH_RUNS:-21}
+prints=${BENCH_PRINTS:-5}
 bin=$build/bench
 program=$build/app/quillmoor-shipping-rates
+probe=$bin/bench_startup_probe
 
-cmake --build "$build" --target bench_core bench_window bench_print bench_bare_window quillmoor-shipping-rates
-probe=""
-if cmake --build "$build" --target bench_startup_probe >/dev/null 2>&1; then
-    probe=$bin/bench_startup_probe
-fi
+cmake --build "$build"
 
 # shellcheck source=tests/support/private-cups.sh
 . "$here/tests/support/private-cups.sh"
@@ -43,21 +41,33 @@ exec > >(tee "$results") 2>&1
 
 section() { printf '\n==== %s ====\n' "$*"; }
 
-# Median of the numbers on stdin, one a line.
+# Median and range of the numbers on stdin, one a line.
 median() { sort -g | awk '{ v[NR] = $1 } END { if (NR == 0) print "nan"; else if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-range() { sort -g | awk 'NR == 1 { lo = $1 } { hi = $1 } END { printf "%s..%s", lo, hi }'; }
-# key=value field of probe lines on stdin
-field() { sed -n "s/.*\\b$1=\\([^ ]*\\).*/\\1/p"; }
-
-# figure WHAT VALUE BASELINE-LABEL BASELINE UNIT, in the form SideBySide.h prints
-figure() {
-    awk -v what="$1" -v f="$2" -v bl="$3" -v b="$4" -v unit="$5" 'BEGIN {
-        r = (b + 0 != 0) ? f / b : 0
-        ratio = (r > 1 && r <= 2) ? sprintf("x%.3g (+%.0f %%)", r, (r - 1) * 100) : (b + 0 != 0) ? sprintf("x%.3g", r) : ""
-        printf "FIGURE %-44s | %-14s | %-30s | %-14s | %s\n", what, f " " unit, bl, b " " unit, ratio }'
+range() { sort -g | awk 'NR == 1 { lo = $1 } { hi = $1 } END { printf "x%.3g..x%.3g", lo, hi }'; }
+# The key=value field NAME of each line of the probe's output FILE.
+field() { sed -n "s/.*\\b$1=\\([^ ]*\\).*/\\1/p" "$2"; }
+# Launch i of FILE over launch i of BASE_FILE, for field NAME: NAME FILE BASE_FILE.
+paired() { paste -d' ' <(field "$1" "$2") <(field "$1" "$3") | awk '{ print $1 / $2 }'; }
+# Each launch's first Print Summary over the median of its later ones.
+first_over_later() {
+    field print_ms "$1" | tr ',' ' ' | awk '{
+        n = 0; for (i = 2; i <= NF; ++i) v[++n] = $i
+        for (i = 1; i <= n; ++i) for (j = i + 1; j <= n; ++j) if (v[j] < v[i]) { t = v[i]; v[i] = v[j]; v[j] = t }
+        m = (n % 2) ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2
+        print $1 / m }'
 }
-# The figure of the FIGURE lines on stdin that name WHAT, without its unit.
-figure_value() { awk -F' *[|] *' -v what="$1" '$1 ~ "^FIGURE " what { split($2, v, " "); print v[1] }'; }
+later_prints() { field print_ms "$1" | cut -d, -f2- | tr ',' '\n'; }
+
+# figure WHAT VALUE BASELINE-LABEL BASELINE UNIT RATIO TARGET
+figure() {
+    printf 'FIGURE %-40s | %-12s | %-28s | %-12s | %-22s | %s\n' "$1" "$2${5:+ $5}" "$3" "$4${4:+${5:+ $5}}" "$6" "$7"
+}
+# The median of the paired ratios on stdin, with their range.
+ratio_of() {
+    local r
+    r=$(cat)
+    printf 'x%.3g (%s)' "$(median <<<"$r")" "$(range <<<"$r")"
+}
 
 section "Machine"
 echo "nproc: $(nproc)"
@@ -83,166 +93,93 @@ export LC_ALL=en_US.UTF-8
 mkdir -m 700 "$work/xdg-runtime"
 export XDG_RUNTIME_DIR="$work/xdg-runtime"
 
-section "1. findRate + formatCurrency on the core (en_US.UTF-8)"
+section "1. findRate + formatCurrency on the core"
 "$bin/bench_core" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
-if command -v valgrind >/dev/null 2>&1; then
-    # Instructions do not vary with the machine's load the way nanoseconds do.
-    calls=10000
-    valgrind --tool=callgrind --callgrind-out-file="$work/core.callgrind" --toggle-collect='quillmoor::findRate(*' \
-        "$bin/bench_core" --calls-only=$calls >/dev/null 2>&1
-    inclusive() {
-        callgrind_annotate --inclusive=yes "$work/core.callgrind" 2>/dev/null |
-            awk -v what="$1" '!found && index($0, what) { gsub(",", "", $1); print $1; found = 1 }'
-    }
-    total=$(($(inclusive "PROGRAM TOTALS") / calls))
-    figure "instructions per findRate call (callgrind)" "$total" "" "" ""
-    figure "  of it formatCurrency" "$(($(inclusive ":quillmoor::formatCurrency") / calls))" "findRate call" "$total" ""
-    figure "  of it money_put" "$(($(inclusive "money_put<wchar_t") / calls))" "findRate call" "$total" ""
-    figure "  of it malloc + free" "$((($(inclusive "malloc.c:malloc ") + $(inclusive "malloc.c:free ")) / calls))" \
-        "findRate call" "$total" ""
-fi
 
-section "1b. the same under de_DE.UTF-8"
-LC_ALL=de_DE.UTF-8 "$bin/bench_core" --benchmark_filter='BM_FindRate$|BM_FormatCurrency$|BM_Baseline'
-
-section "2. FindRate through the real window; frmMail construction (offscreen)"
-QT_QPA_PLATFORM=offscreen QT_FONT_DPI=96 "$bin/bench_window" --benchmark_filter=-BM_FirstShow \
-    --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
-
-section "3a. First window of a fresh process, construction to painted (offscreen, $runs processes each)"
-: >"$work/first-frmMail"
-: >"$work/first-bare"
-for _ in $(seq "$runs"); do
-    for kind in frmMail bare; do
-        QT_QPA_PLATFORM=offscreen QT_FONT_DPI=96 "$bin/bench_window" --benchmark_filter="BM_FirstShow/$kind/" 2>/dev/null |
-            figure_value "$kind first show in process" >>"$work/first-$kind"
-    done
-done
-figure "frmMail first show, median" "$(median <"$work/first-frmMail")" "bare QWidget first show" \
-    "$(median <"$work/first-bare")" ms
-echo "   ranges: frmMail $(range <"$work/first-frmMail") ms, bare $(range <"$work/first-bare") ms"
+section "2. FindRate through the real window (offscreen)"
+QT_QPA_PLATFORM=offscreen QT_FONT_DPI=96 "$bin/bench_window" --benchmark_repetitions=5 \
+    --benchmark_report_aggregates_only=true
 
 # A private scheduler before any launch: CUPS_SERVER then names its socket,
 # so a connection to CUPS at start-up would show in the trace below.
 cups_start "$work/cups"
 cups_add_raw_queue quillmoor
 cups_set_default quillmoor
-export QUILLMOOR_BENCH_CUPS_SPOOL="$work/cups/spool"
-
 x_start "$work"
 export QT_QPA_PLATFORM=xcb
 
-if [ -n "$probe" ]; then
-    section "3b/4. Start-up to a mapped window under Xvfb, and memory 0.5 s later ($runs launches each, interleaved)"
-    variants=(program bare bare_label bare_label_printlibs)
-    # Another build of the program (a change under trial, say) measured alongside.
-    if [ -n "${BENCH_OTHER_PROGRAM:-}" ]; then
-        variants+=(other)
-    fi
-    launch() {
-        case $1 in
-            program) "$probe" -- "$program" ;;
-            other) "$probe" -- "$BENCH_OTHER_PROGRAM" ;;
-            bare) "$probe" -- "$bin/bench_bare_window" ;;
-            bare_label) "$probe" -- "$bin/bench_bare_window" --label ;;
-            # The libraries the program links for printing alone, loaded into the labelled window.
-            bare_label_printlibs) "$probe" -- env LD_PRELOAD=libQt6PrintSupport.so.6:libcups.so.2 \
-                "$bin/bench_bare_window" --label ;;
-        esac
-    }
-    for v in "${variants[@]}"; do
-        launch "$v" >/dev/null # warm the file cache
-        : >"$work/start-$v"
+section "3. From outside under Xvfb: $runs launches of each program, alternated"
+# Down from FindRate, where both windows start, moves the focus ring onto
+# Clear: 4080,1920 twips and 1212x372, in pixels at 96 DPI.
+answer=272,128,81,25
+# From Clear to the weight list and the zone list, a row in each, FindRate.
+lookup="Tab Tab Tab Down Tab Down Return"
+launch() {
+    case $1 in
+        bare) "$probe" --answer-at $answer -- "$bin/bench_bare_window" ;;
+        program | other)
+            local p=$program
+            [ "$1" = program ] || p=$BENCH_OTHER_PROGRAM
+            "$probe" --answer-at $answer --prints "$prints" --keys "$lookup" --spool "$work/cups/spool" -- "$p"
+            ;;
+    esac
+}
+variants=(program bare)
+[ -z "${BENCH_OTHER_PROGRAM:-}" ] || variants+=(other)
+for v in "${variants[@]}"; do
+    launch "$v" >/dev/null # warm the file cache
+    : >"$work/$v"
+done
+# Every other round in the reverse order, so that no program always follows the same one.
+for i in $(seq "$runs"); do
+    order=("${variants[@]}")
+    [ $((i % 2)) -eq 1 ] || mapfile -t order < <(printf '%s\n' "${variants[@]}" | tac)
+    for v in "${order[@]}"; do
+        launch "$v" | tee -a "$work/$v"
     done
-    for _ in $(seq "$runs"); do
-        for v in "${variants[@]}"; do
-            launch "$v" >>"$work/start-$v"
-        done
-    done
-    m() { field "$2" <"$work/start-$1" | median; }
-    figure "start-up to mapped window" "$(m program map_ms)" "bare QWidget window" "$(m bare map_ms)" ms
-    echo "   ranges: program $(field map_ms <"$work/start-program" | range) ms," \
-         "bare $(field map_ms <"$work/start-bare" | range) ms"
-    figure "start-up to mapped window" "$(m program map_ms)" "bare window + one QLabel" "$(m bare_label map_ms)" ms
-    figure "bare + QLabel + print libraries: start-up" "$(m bare_label_printlibs map_ms)" "bare window + one QLabel" \
-        "$(m bare_label map_ms)" ms
-    # On-CPU time until the map: what the start-up costs, less the machine's other load.
-    figure "CPU time to mapped window" "$(m program cpu_ms)" "bare QWidget window" "$(m bare cpu_ms)" ms
-    echo "   breakdown, CPU medians: bare $(m bare cpu_ms) ms; + QLabel $(m bare_label cpu_ms) ms;" \
-         "+ print libraries $(m bare_label_printlibs cpu_ms) ms; program $(m program cpu_ms) ms;" \
-         "time runnable but waiting for a CPU, program $(m program runqueue_ms) ms, bare $(m bare runqueue_ms) ms"
-    figure "VmRSS after start-up" "$(m program rss_kb)" "bare QWidget window" "$(m bare rss_kb)" kB
-    figure "VmRSS after start-up" "$(m program rss_kb)" "bare window + one QLabel" "$(m bare_label rss_kb)" kB
-    figure "bare + QLabel + print libraries: VmRSS" "$(m bare_label_printlibs rss_kb)" "bare window + one QLabel" \
-        "$(m bare_label rss_kb)" kB
-    figure "  of it RssAnon (heap, stacks)" "$(m program rss_anon_kb)" "bare QWidget window" "$(m bare rss_anon_kb)" kB
-    figure "  of it RssFile (code, fonts)" "$(m program rss_file_kb)" "bare QWidget window" "$(m bare rss_file_kb)" kB
-    # Pss depends on what else maps the same libraries at that moment.
-    figure "Pss after start-up" "$(m program pss_kb)" "bare QWidget window" "$(m bare pss_kb)" kB
-    echo "   breakdown, VmRSS medians: bare $(m bare rss_kb) kB; + QLabel $(m bare_label rss_kb) kB;" \
-         "+ print libraries $(m bare_label_printlibs rss_kb) kB; program $(m program rss_kb) kB"
-    figure "shared objects mapped" "$(m program shared_objects)" "bare QWidget window" "$(m bare shared_objects)" ""
-    if [ -n "${BENCH_OTHER_PROGRAM:-}" ]; then
-        echo "   BENCH_OTHER_PROGRAM=$BENCH_OTHER_PROGRAM:"
-        figure "other: start-up to mapped window" "$(m other map_ms)" "this program" "$(m program map_ms)" ms
-        figure "other: CPU time to mapped window" "$(m other cpu_ms)" "this program" "$(m program cpu_ms)" ms
-        figure "other: VmRSS after start-up" "$(m other rss_kb)" "this program" "$(m program rss_kb)" kB
-        figure "other: CPU time to mapped window" "$(m other cpu_ms)" "bare + one QLabel" "$(m bare_label cpu_ms)" ms
-        figure "other: start-up to mapped window" "$(m other map_ms)" "bare + one QLabel" "$(m bare_label map_ms)" ms
-        echo "   other: shared objects $(m other shared_objects), libQt6PrintSupport.so=$(m other libQt6PrintSupport)," \
-             "libcups.so=$(m other libcups), libcupsprintersupport.so=$(m other libcupsprintersupport)"
-    fi
+done
+jobs_made=$(find "$work/cups/spool" -name 'd*' | wc -l)
+echo "documents the scheduler took: $jobs_made ($(((runs + 1) * prints)) presses per program)"
 
-    section "3c. Print-only code before Print Summary is pressed"
-    print_libraries() { echo $(($(m "$1" libcupsprintersupport) + $(m "$1" libQt6PrintSupport) + $(m "$1" libcups))); }
-    echo "mapped at start-up (1 = in /proc/PID/maps), program: libcupsprintersupport.so=$(m program libcupsprintersupport)," \
-         "libQt6PrintSupport.so=$(m program libQt6PrintSupport), libcups.so=$(m program libcups)"
-    # The baseline, which maps two of them, shows that the check can see them.
-    figure "print-only libraries mapped at start (of 3)" "$(print_libraries program)" \
-        "bare + QLabel + print libraries" "$(print_libraries bare_label_printlibs)" ""
-    if command -v strace >/dev/null 2>&1; then
-        "$probe" -- strace -f -qq -e trace=connect -o "$work/connect-start.log" "$program" >/dev/null
-        cups_lines=$(grep -c -E "cups\\.sock|htons\\(631\\)" "$work/connect-start.log" || true)
-        echo "connect() calls from start to the shown window: $(grep -c 'connect(' "$work/connect-start.log" || true)," \
-             "to the CUPS scheduler ($CUPS_SERVER or port 631): $cups_lines"
-        grep 'connect(' "$work/connect-start.log" | sed 's/^[0-9]* */   /' || true
-
-        # The check can see a connection: the same trace across a Print Summary.
-        strace -f -qq -e trace=connect -o "$work/connect-print.log" "$program" &
-        tracer=$!
-        X_APP_WINDOW=$(x_wait_window '^Quillmoor Shipping Rates$')
-        app=$(ps -o pid= --ppid "$tracer" | tr -d ' ')
-        xdotool windowfocus --sync "$X_APP_WINDOW"
-        x_key Tab Tab Tab Tab Down Tab Down Return alt+p
-        cups_wait_job_file 30 >/dev/null
-        printed_maps=$(grep -c libcupsprintersupport.so "/proc/$app/maps" || true)
-        kill "$app"
-        wait "$tracer" || true
-        # The control shows that the check can fail.
-        figure "CUPS connections, start to shown window" "$cups_lines" "the same across one Print Summary" \
-            "$(grep -c -E "cups\\.sock|htons\\(631\\)" "$work/connect-print.log" || true)" ""
-        echo "control, after one Print Summary: libcupsprintersupport.so mappings $printed_maps"
-    else
-        echo "strace is not installed (apt-get install strace): the connection check is skipped"
-    fi
-else
-    echo "bench_startup_probe was not built (no xcb headers): start-up and memory figures skipped"
+m() { field "$2" "$work/$1" | median; }
+side_by_side() { # WHAT FIELD UNIT TARGET [PROGRAM BASELINE LABEL]
+    local p=${5:-program} b=${6:-bare} label=${7:-bare Qt build}
+    figure "$1" "$(m "$p" "$2")" "$label" "$(m "$b" "$2")" "$3" "$(paired "$2" "$work/$p" "$work/$b" | ratio_of)" "$4"
+}
+side_by_side "start-up to mapped window" map_ms ms ""
+side_by_side "start-up to first paint" paint_ms ms "<= x0.80"
+side_by_side "key at first paint, to its answer drawn" key_ms ms "<= x1.0"
+side_by_side "VmRSS after start, settled" rss_kb kB "<= x0.95"
+side_by_side "Pss after start, settled" pss_kb kB ""
+figure "first Print Summary / a later one" "$(field print_ms "$work/program" | cut -d, -f1 | median)" \
+    "later ones, same process" "$(later_prints "$work/program" | median)" ms \
+    "$(first_over_later "$work/program" | ratio_of)" "<= x1.1"
+echo "   Print Summary timed to: $(field print_end "$work/program" | sort -u | tr '\n' ' ')" \
+     "(box: the first box mapped; spool: the document in the scheduler's spool folder)"
+echo "   VmRSS settled (no change for 300 ms) at most this long after the key's answer:" \
+     "program $(field settle_ms "$work/program" | sort -g | tail -n 1) ms, bare $(field settle_ms "$work/bare" | sort -g | tail -n 1) ms"
+if [ -n "${BENCH_OTHER_PROGRAM:-}" ]; then
+    echo "   BENCH_OTHER_PROGRAM=$BENCH_OTHER_PROGRAM, against this program:"
+    side_by_side "other: start-up to mapped window" map_ms ms "" other program "this program"
+    side_by_side "other: start-up to first paint" paint_ms ms "" other program "this program"
+    side_by_side "other: key at first paint" key_ms ms "" other program "this program"
+    side_by_side "other: VmRSS after start, settled" rss_kb kB "" other program "this program"
+    figure "other: first Print Summary / a later one" "" "" "" "" "$(first_over_later "$work/other" | ratio_of)" ""
 fi
 
-section "5. Print Summary of a full log (21 entries) to a private raw queue (offscreen)"
-unset QT_QPA_PLATFORM
-jobs_before=$(LC_ALL=C lpstat -W all -o | wc -l)
-QT_QPA_PLATFORM=offscreen QT_FONT_DPI=96 "$bin/bench_print" --benchmark_filter=-BM_PrintSummaryFirstPress
-: >"$work/first-press"
-for _ in $(seq "$runs"); do
-    QT_QPA_PLATFORM=offscreen QT_FONT_DPI=96 "$bin/bench_print" --benchmark_filter=BM_PrintSummaryFirstPress 2>/dev/null |
-        figure_value "Print Summary first press" >>"$work/first-press"
-done
-jobs_after=$(LC_ALL=C lpstat -W all -o | wc -l)
-warm=$(figure_value "Print Summary press, warm" <"$results" | tail -n 1)
-figure "Print Summary first press, median" "$(median <"$work/first-press")" "a later press, same process" "$warm" ms
-echo "   range of first presses: $(range <"$work/first-press") ms over $(wc -l <"$work/first-press") processes;" \
-     "jobs the scheduler took during this section: $((jobs_after - jobs_before))"
+section "4. CUPS connections before the first Print Summary"
+if command -v strace >/dev/null 2>&1; then
+    cups_connections() { grep -c -E "cups\\.sock|htons\\(631\\)" "$1" || true; }
+    "$probe" --answer-at $answer -- strace -f -qq -e trace=connect -o "$work/connect-start.log" "$program" >/dev/null
+    grep 'connect(' "$work/connect-start.log" | sed 's/^[0-9]* */   /' || true
+    # The control: the same trace across one Print Summary shows that the check can see one.
+    "$probe" --answer-at $answer --prints 1 --keys "$lookup" --spool "$work/cups/spool" -- \
+        strace -f -qq -e trace=connect -o "$work/connect-print.log" "$program" >/dev/null
+    figure "CUPS connections, start to settled" "$(cups_connections "$work/connect-start.log")" \
+        "the same across one Print Summary" "$(cups_connections "$work/connect-print.log")" "" "" "0"
+else
+    echo "strace is not installed (apt-get install strace): the connection check is skipped"
+fi
 
 section "All figures"
 grep '^FIGURE' "$results" | sed 's/^FIGURE //'

@@ -80,31 +80,20 @@ inline std::string valueText(const Value &v, const char *unit, double divisor)
     return buffer;
 }
 
-// One "FIGURE what | figure | baseline | baseline figure | ratio" line, the
-// form bench/run.sh prints too and bench/figures-table.sh reads.
+// One "FIGURE what | figure | baseline | baseline figure | ratio | target"
+// line, the form bench/run.sh prints too and bench/figures-table.sh reads.
 inline void printFigureLine(const std::string &what, const std::string &figure, const std::string &baseline,
-                            const std::string &baselineFigure, const std::string &ratio)
+                            const std::string &baselineFigure, const std::string &ratio, const std::string &target)
 {
-    std::printf("FIGURE %-44s | %-14s | %-30s | %-14s | %s\n", what.c_str(), figure.c_str(), baseline.c_str(),
-                baselineFigure.c_str(), ratio.c_str());
-}
-
-inline void printFigure(const std::string &what, const Value &figure, const char *unit, double divisor = 1.0)
-{
-    if (!figure.amount)
-        return; // filtered out of this run
-    printFigureLine(what, valueText(figure, unit, divisor), "", "", "");
+    std::printf("FIGURE %-40s | %-12s | %-28s | %-12s | %-22s | %s\n", what.c_str(), figure.c_str(), baseline.c_str(),
+                baselineFigure.c_str(), ratio.c_str(), target.c_str());
 }
 
 inline void printSideBySide(const std::string &what, const Value &figure, const Value &baseline, const char *unit,
-                            double divisor = 1.0)
+                            double divisor = 1.0, const std::string &target = {})
 {
-    if (!figure.amount)
-        return;
-    if (!baseline.amount) {
-        printFigure(what, figure, unit, divisor);
-        return;
-    }
+    if (!figure.amount || !baseline.amount)
+        return; // filtered out of this run
     std::string ratio;
     if (*baseline.amount != 0) {
         const double r = *figure.amount / *baseline.amount;
@@ -116,7 +105,8 @@ inline void printSideBySide(const std::string &what, const Value &figure, const 
             std::snprintf(buffer, sizeof buffer, "x%.3g", r);
         ratio = buffer;
     }
-    printFigureLine(what, valueText(figure, unit, divisor), baseline.label, valueText(baseline, unit, divisor), ratio);
+    printFigureLine(what, valueText(figure, unit, divisor), baseline.label, valueText(baseline, unit, divisor), ratio,
+                    target);
 }
 
 } // namespace quillmoor::bench
