@@ -4,6 +4,7 @@
 #include "window/CupsPrinter.h"
 
 #include "report/PrintColumns.h"
+#include "report/SummaryReport.h"
 #include "window/PageFont.h"
 #include "window/ServiceWait.h"
 
@@ -71,6 +72,19 @@ CupsPrinter::CupsPrinter() : font_(QGuiApplication::font())
 }
 
 CupsPrinter::~CupsPrinter() { discardJob(); }
+
+void CupsPrinter::readyFirstPrint()
+{
+    readyPrintService();
+    // A line drawn on a page that is thrown away, as the summary draws its own.
+    QBuffer discarded;
+    discarded.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&discarded);
+    writer.setResolution(kResolution);
+    QPainter painter(&writer);
+    painter.setFont(pageFont(kSummaryFontFace));
+    painter.drawText(QPointF(0, QFontMetricsF(painter.font(), &writer).ascent()), QStringLiteral("0.00"));
+}
 
 void CupsPrinter::beginJob()
 {
