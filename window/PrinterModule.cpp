@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QLoggingCategory>
 #include <QTimer>
 
 #include <cerrno>
@@ -30,6 +31,10 @@ extern "C" const ElfW(Ehdr) __ehdr_start; // NOLINT(bugprone-reserved-identifier
 namespace quillmoor {
 
 namespace {
+
+// Off by default; QT_LOGGING_RULES="quillmoor.printing.info=true" tells when
+// the module is ready.
+Q_LOGGING_CATEGORY(lcPrinting, "quillmoor.printing", QtWarningMsg)
 
 using MakePrinterTarget = PrintTarget *(*)();
 using ReadyPrinter = void (*)();
@@ -257,8 +262,11 @@ void PrinterModule::State::readyOnce()
     readyWaitCursor();
     // A piece of its own, so that a key pressed meanwhile is not kept waiting
     // for both.
-    if (readyModule)
-        QTimer::singleShot(0, QCoreApplication::instance(), readyModule);
+    QTimer::singleShot(0, QCoreApplication::instance(), [readyModule] {
+        if (readyModule)
+            readyModule();
+        qCInfo(lcPrinting, "the printing support is loaded and ready");
+    });
 }
 
 PrinterModule::PrinterModule(const QString &path) : state_(std::make_shared<State>())
