@@ -76,14 +76,19 @@ CupsPrinter::~CupsPrinter() { discardJob(); }
 void CupsPrinter::readyFirstPrint()
 {
     readyPrintService();
-    // A line drawn on a page that is thrown away, as the summary draws its own.
+    // A page that is thrown away, in the summary's font and with the
+    // characters its lines are made of, so that the first summary finds the
+    // font's file read and its glyphs at the page's resolution.
+    QString printable;
+    for (char16_t code = u' '; code <= u'~'; ++code)
+        printable.append(QChar(code));
     QBuffer discarded;
     discarded.open(QIODevice::WriteOnly);
     QPdfWriter writer(&discarded);
     writer.setResolution(kResolution);
     QPainter painter(&writer);
     painter.setFont(pageFont(kSummaryFontFace));
-    painter.drawText(QPointF(0, QFontMetricsF(painter.font(), &writer).ascent()), QStringLiteral("0.00"));
+    painter.drawText(QPointF(0, QFontMetricsF(painter.font(), &writer).ascent()), printable);
 }
 
 void CupsPrinter::beginJob()
