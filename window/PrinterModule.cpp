@@ -289,7 +289,11 @@ void PrinterModule::loadInBackground()
     QCoreApplication *application = QCoreApplication::instance();
     if (state_->loader.joinable() || !application)
         return;
-    // Joined before the state goes, so the raw pointer outlives the thread.
+    // Off the window's thread: the module's start-up code, and that of libcups
+    // and the libraries it brings, makes no Qt object and reads no font. What
+    // the window's thread meets meanwhile that takes the loader's lock (a
+    // plugin's dlopen, a thrown exception's unwinding) waits for this load
+    // alone. Joined before the state goes, so the raw pointer outlives it.
     state_->loader = std::thread([state = state_.get(), weak = std::weak_ptr(state_), application] {
         std::string why;
         if (!state->loaded(why))
