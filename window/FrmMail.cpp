@@ -59,7 +59,7 @@ QIcon builtInIcon()
 {
     QImageReader reader(QStringLiteral(":/quillmoor/icon-48.png"), "png");
     reader.setAutoDetectImageFormat(false);
-    return QIcon(QPixmap::fromImage(reader.read()));
+    return {QPixmap::fromImage(reader.read())};
 }
 
 QIcon programIcon()
