@@ -3,6 +3,7 @@
 
 #include "window/CupsPrinter.h"
 
+#include "money/CurrencyFormat.h"
 #include "report/PrintColumns.h"
 #include "report/SummaryReport.h"
 #include "window/PageFont.h"
@@ -76,10 +77,11 @@ CupsPrinter::~CupsPrinter() { discardJob(); }
 void CupsPrinter::readyFirstPrint()
 {
     readyPrintService();
-    // A page that is thrown away, in the summary's font and with the
-    // characters its lines are made of, so that the first summary finds the
-    // font's file read and its glyphs at the page's resolution.
-    QString printable;
+    // A page that is thrown away, in the page's two fonts and with the
+    // characters its lines are made of, the locale's money text among them,
+    // so that the first summary finds the fonts' files read and their glyphs
+    // at the page's resolution.
+    QString printable = toQString(formatCurrency(Currency::fromUnits(1234567)));
     for (char16_t code = u' '; code <= u'~'; ++code)
         printable.append(QChar(code));
     QBuffer discarded;
@@ -87,8 +89,12 @@ void CupsPrinter::readyFirstPrint()
     QPdfWriter writer(&discarded);
     writer.setResolution(kResolution);
     QPainter painter(&writer);
-    painter.setFont(pageFont(kSummaryFontFace));
-    painter.drawText(QPointF(0, QFontMetricsF(painter.font(), &writer).ascent()), printable);
+    QFont first = QGuiApplication::font();
+    first.setPointSize(kPagePointSize);
+    for (const QFont &font : {first, pageFont(kSummaryFontFace)}) {
+        painter.setFont(font);
+        painter.drawText(QPointF(0, QFontMetricsF(font, &writer).height()), printable);
+    }
 }
 
 void CupsPrinter::beginJob()
