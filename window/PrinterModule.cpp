@@ -17,6 +17,7 @@
 #include <exception>
 #include <fcntl.h>
 #include <link.h>
+#include <malloc.h>
 #include <mutex>
 #include <string>
 #include <sys/stat.h>
@@ -265,6 +266,8 @@ void PrinterModule::State::readyOnce()
     QTimer::singleShot(0, QCoreApplication::instance(), [readyModule] {
         if (readyModule)
             readyModule();
+        // The start-up's and the readying's freed memory, given back.
+        malloc_trim(0);
         qCInfo(lcPrinting, "the printing support is loaded and ready");
     });
 }
