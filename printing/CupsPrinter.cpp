@@ -3,9 +3,11 @@
 
 #include "printing/CupsPrinter.h"
 
+#include "money/CurrencyFormat.h"
 #include "printing/PageFont.h"
 #include "printing/ServiceWait.h"
 #include "report/PrintColumns.h"
+#include "report/SummaryReport.h"
 
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -71,6 +73,29 @@ CupsPrinter::CupsPrinter() : font_(QGuiApplication::font())
 }
 
 CupsPrinter::~CupsPrinter() { discardJob(); }
+
+void CupsPrinter::readyFirstPrint()
+{
+    readyPrintService();
+    // A page that is thrown away, in the page's two fonts and with the
+    // characters its lines are made of, the locale's money text among them,
+    // so that the first summary finds the fonts' files read and their glyphs
+    // at the page's resolution.
+    QString printable = toQString(formatCurrency(Currency::fromUnits(1234567)));
+    for (char16_t code = u' '; code <= u'~'; ++code)
+        printable.append(QChar(code));
+    QBuffer discarded;
+    discarded.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&discarded);
+    writer.setResolution(kResolution);
+    QPainter painter(&writer);
+    QFont first = QGuiApplication::font();
+    first.setPointSize(kPagePointSize);
+    for (const QFont &font : {first, pageFont(kSummaryFontFace)}) {
+        painter.setFont(font);
+        painter.drawText(QPointF(0, QFontMetricsF(font, &writer).height()), printable);
+    }
+}
 
 void CupsPrinter::beginJob()
 {

@@ -33,6 +33,10 @@ public:
     void endDocument() override;
     [[nodiscard]] std::optional<std::string> handedTo() const override;
 
+    // What only the first print would do otherwise: the page's font ready
+    // and the service's set-up (readyPrintService). Connects to nothing.
+    static void readyFirstPrint();
+
     // Every printer can print this far from the paper's edge.
     static constexpr qreal kDocumentMarginMillimetres = 20;
     static constexpr std::chrono::milliseconds kServiceLimit{5000};

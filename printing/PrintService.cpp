@@ -361,6 +361,13 @@ void settlePrintLanguage()
     static_cast<void>(settled);
 }
 
+void readyPrintService()
+{
+    settlePrintLanguage();
+    static_cast<void>(cupsUser());
+    static_cast<void>(cupsLangDefault());
+}
+
 DefaultPrinter findDefaultPrinter()
 {
     DefaultPrinter printer;

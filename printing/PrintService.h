@@ -51,6 +51,10 @@ enum class JobFate {
 // refuses one with a modifier or none at all; settles it once, before any
 // exchange, as the locale is the whole process's.
 void settlePrintLanguage();
+// What the first exchange alone would do otherwise and need not wait for: the
+// print language settled, the user's name and language looked up once for the
+// process. Connects to nothing.
+void readyPrintService();
 
 // Which requests may be sent again when their answer is lost:
 //   Get-Job-Attributes, Get-Jobs and Cancel-Job change nothing, or nothing

@@ -10,3 +10,7 @@ extern "C" Q_DECL_EXPORT quillmoor::PrintTarget *quillmoor_make_printer_target()
 {
     return new quillmoor::CupsPrinter();
 }
+
+// Run once on the window's thread while it is idle, before the first Print
+// Summary; connects to nothing.
+extern "C" Q_DECL_EXPORT void quillmoor_ready_printer() { quillmoor::CupsPrinter::readyFirstPrint(); }

@@ -21,8 +21,10 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPixmap>
 #include <QScopedValueRollback>
 
 #include <algorithm>
@@ -61,11 +63,20 @@ QFont pageFaceFont()
     return font;
 }
 
+// Read as the PNG it is: a reader left to guess the format loads every
+// image-format plugin at start to ask each whether the file is its own.
+QIcon builtInIcon()
+{
+    QImageReader reader(QStringLiteral(":/quillmoor/icon-48.png"), "png");
+    reader.setAutoDetectImageFormat(false);
+    return {QPixmap::fromImage(reader.read())};
+}
+
 QIcon programIcon()
 {
     // The installed one, as the desktop's icon theme draws it; X11 window
     // managers take the window's own, not the desktop entry's.
-    return QIcon::fromTheme(QStringLiteral(QUILLMOOR_APP_ID), QIcon(QStringLiteral(":/quillmoor/icon-48.png")));
+    return QIcon::fromTheme(QStringLiteral(QUILLMOOR_APP_ID), builtInIcon());
 }
 
 template <typename Control>

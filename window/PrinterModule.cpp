@@ -3,8 +3,13 @@
 
 #include "window/PrinterModule.h"
 
+#include <QCoreApplication>
+#include <QCursor>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
+#include <QLoggingCategory>
+#include <QTimer>
 
 #include <cerrno>
 #include <cstring>
@@ -12,8 +17,11 @@
 #include <exception>
 #include <fcntl.h>
 #include <link.h>
+#include <malloc.h>
+#include <mutex>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -25,9 +33,16 @@ namespace quillmoor {
 
 namespace {
 
+// Off by default; QT_LOGGING_RULES="quillmoor.printing.info=true" tells when
+// the module is ready.
+Q_LOGGING_CATEGORY(lcPrinting, "quillmoor.printing", QtWarningMsg)
+
 using MakePrinterTarget = PrintTarget *(*)();
+using ReadyPrinter = void (*)();
 
 constexpr const char *kEntry = "quillmoor_make_printer_target";
+// Optional: what only a first print would do, run on the window's thread.
+constexpr const char *kReadyEntry = "quillmoor_ready_printer";
 constexpr const char *kReinstall = " Reinstalling Quillmoor Shipping Rates puts it right.";
 
 class UnavailablePrinter : public PrintTarget {
@@ -72,17 +87,60 @@ bool inside(std::uint64_t offset, std::uint64_t count, std::uint64_t size, std::
     return offset <= fileSize && (size == 0 || count <= (fileSize - offset) / size);
 }
 
+// The first wait shows it, and the first use reads it from the cursor theme.
+// Set and taken back at once: the pointer does not change.
+void readyWaitCursor()
+{
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return;
+    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    QGuiApplication::restoreOverrideCursor();
+}
+
+// The loader knows a library by the name it was opened by, and hands a later
+// load of that name the library loaded first: one left loaded without its
+// entry would then stand for the whole module put in place after it. So each
+// load names its file by a descriptor number no load has used before.
+int freshNumber(int fd)
+{
+    static std::mutex mutex;
+    static int lowest = 64;
+    const std::scoped_lock lock(mutex);
+    const int copy = fcntl(fd, F_DUPFD_CLOEXEC, lowest);
+    if (copy == -1)
+        return -1;
+    lowest = copy + 1;
+    return copy;
+}
+
 } // namespace
 
 struct PrinterModule::State {
+    State() = default;
+    State(const State &) = delete;
+    State &operator=(const State &) = delete;
+    ~State()
+    {
+        if (loader.joinable())
+            loader.join();
+    }
+
     std::string path;     // as the messages name it
     QByteArray localPath; // as the system takes it
+    // Held through a load, so that a Print Summary waits for one under way.
+    std::mutex mutex;
     MakePrinterTarget make = nullptr;
+    ReadyPrinter ready = nullptr;
     std::string failure;
+    std::thread loader;
+    bool readied = false; // the window's thread alone
 
-    void load();
+    // The entry once loaded, or null and why not.
+    MakePrinterTarget loaded(std::string &why);
+    void readyOnce();
 
 private:
+    void load();
     std::string problemWith(int fd) const;
     // From errno, as the failed call left it.
     [[nodiscard]] std::string unreadable() const
@@ -158,7 +216,8 @@ void PrinterModule::State::load()
     if (failure = problemWith(file.get()); !failure.empty())
         return;
     // The file checked is the one loaded, even if the path is replaced meanwhile.
-    std::string byFd = "/proc/self/fd/" + std::to_string(file.get());
+    const Fd named(freshNumber(file.get()));
+    std::string byFd = "/proc/self/fd/" + std::to_string(named.get());
     if (access(byFd.c_str(), F_OK) != 0)
         byFd = localPath.toStdString();
     void *handle = dlopen(byFd.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -177,7 +236,40 @@ void PrinterModule::State::load()
     }
     // Never closed: the targets it makes run its code.
     make = reinterpret_cast<MakePrinterTarget>(entry);
+    ready = reinterpret_cast<ReadyPrinter>(dlsym(handle, kReadyEntry));
     failure.clear();
+}
+
+MakePrinterTarget PrinterModule::State::loaded(std::string &why)
+{
+    const std::scoped_lock lock(mutex);
+    load();
+    why = failure;
+    return make;
+}
+
+void PrinterModule::State::readyOnce()
+{
+    if (readied)
+        return;
+    ReadyPrinter readyModule = nullptr;
+    {
+        const std::scoped_lock lock(mutex);
+        if (!make)
+            return;
+        readyModule = ready;
+    }
+    readied = true;
+    readyWaitCursor();
+    // A piece of its own, so that a key pressed meanwhile is not kept waiting
+    // for both.
+    QTimer::singleShot(0, QCoreApplication::instance(), [readyModule] {
+        if (readyModule)
+            readyModule();
+        // The start-up's and the readying's freed memory, given back.
+        malloc_trim(0);
+        qCInfo(lcPrinting, "the printing support is loaded and ready");
+    });
 }
 
 PrinterModule::PrinterModule(const QString &path) : state_(std::make_shared<State>())
@@ -188,16 +280,44 @@ PrinterModule::PrinterModule(const QString &path) : state_(std::make_shared<Stat
     state_->localPath = QFile::encodeName(clean);
 }
 
-void PrinterModule::load() { state_->load(); }
+void PrinterModule::load()
+{
+    std::string why;
+    if (state_->loaded(why))
+        state_->readyOnce();
+}
+
+void PrinterModule::loadInBackground()
+{
+    QCoreApplication *application = QCoreApplication::instance();
+    if (state_->loader.joinable() || !application)
+        return;
+    // Off the window's thread: the module's start-up code, and that of libcups
+    // and the libraries it brings, makes no Qt object and reads no font. What
+    // the window's thread meets meanwhile that takes the loader's lock (a
+    // plugin's dlopen, a thrown exception's unwinding) waits for this load
+    // alone. Joined before the state goes, so the raw pointer outlives it.
+    state_->loader = std::thread([state = state_.get(), weak = std::weak_ptr(state_), application] {
+        std::string why;
+        if (!state->loaded(why))
+            return;
+        const auto ready = [weak] {
+            if (const std::shared_ptr<State> alive = weak.lock())
+                alive->readyOnce();
+        };
+        QMetaObject::invokeMethod(application, ready, Qt::QueuedConnection);
+    });
+}
 
 PrintTargetFactory PrinterModule::factory() const
 {
     return [state = state_]() -> std::unique_ptr<PrintTarget> {
-        state->load();
-        if (!state->make)
-            return unavailablePrinter(state->failure);
+        std::string why;
+        const MakePrinterTarget make = state->loaded(why);
+        if (!make)
+            return unavailablePrinter(why);
         try {
-            if (std::unique_ptr<PrintTarget> target(state->make()); target)
+            if (std::unique_ptr<PrintTarget> target(make()); target)
                 return target;
         } catch (const std::exception &error) {
             return unavailablePrinter("The printing support could not start: " + std::string(error.what()) + ".");

@@ -23,12 +23,25 @@ using PrintTargetFactory = std::function<std::unique_ptr<PrintTarget>()>;
 // before it is loaded, so that a damaged one is reported, not mapped; a module
 // that could not be loaded is tried again at the next Print Summary, and until
 // then its targets say why when printing starts.
+//
+// It is loaded once the window has painted, not at start, so that start-up
+// maps no libcups; and loaded before the first Print Summary, with what only
+// a first print would do done then too, so that the first press does not
+// pause for it.
 class PrinterModule {
 public:
     explicit PrinterModule(const QString &path);
 
-    // Loads it now rather than at the first Print Summary; connects to nothing.
+    // Loads it now rather than at the first Print Summary, then readies what
+    // only a first print would do (see quillmoor_ready_printer); connects to
+    // nothing.
     void load();
+    // The same, with the loading on a thread of its own so that the window's
+    // events go on meanwhile (mapping libcups and running its start-up code
+    // takes milliseconds); the readying follows on the calling thread, from
+    // its event loop. A Print Summary pressed meanwhile waits for the load,
+    // which runs once.
+    void loadInBackground();
     // Loads it on first use and keeps it: the targets it makes run its code.
     [[nodiscard]] PrintTargetFactory factory() const;
 

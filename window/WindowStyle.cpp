@@ -4,6 +4,8 @@
 #include "window/WindowStyle.h"
 
 #include <QApplication>
+#include <QPixmap>
+#include <QStringList>
 #include <QStyle>
 
 #include <span>
@@ -23,14 +25,41 @@ bool namesStyle(int argc, const char *const *argv)
     return false;
 }
 
+namespace {
+
+bool isStyle(const char *name)
+{
+    return QApplication::style()->name().compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+}
+
+// Fusion draws a group box's frame from an image it reads without naming the
+// format, and Qt then loads every image-format plugin to ask each whether the
+// image is its own. Read here first with no plugin folder to look in, the
+// image stays in the pixmap cache, where Fusion's paints find it.
+void readFusionFrameImage()
+{
+    if (!isStyle("fusion"))
+        return;
+    const QStringList paths = QCoreApplication::libraryPaths();
+    QCoreApplication::setLibraryPaths({});
+    static_cast<void>(QPixmap(QStringLiteral(":/qt-project.org/styles/commonstyle/images/fusion_groupbox.png")));
+    QCoreApplication::setLibraryPaths(paths);
+}
+
+bool chosenByUser(bool namedOnCommandLine)
+{
+    return namedOnCommandLine || !qEnvironmentVariableIsEmpty("QT_STYLE_OVERRIDE");
+}
+
+} // namespace
+
 void useWindowStyle(bool namedOnCommandLine)
 {
-    if (namedOnCommandLine || !qEnvironmentVariableIsEmpty("QT_STYLE_OVERRIDE"))
-        return;
     // A platform theme names its style first; Windows is what Qt falls back
     // to when no theme names one.
-    if (QApplication::style()->name().compare(QLatin1String("windows"), Qt::CaseInsensitive) == 0)
+    if (!chosenByUser(namedOnCommandLine) && isStyle("windows"))
         QApplication::setStyle(QStringLiteral("Fusion"));
+    readFusionFrameImage();
 }
 
 } // namespace quillmoor

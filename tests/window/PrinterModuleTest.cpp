@@ -3,14 +3,18 @@
 
 #include "window/PrinterModule.h"
 
+#include "support/QtTry.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <chrono>
 #include <functional>
 #include <link.h>
 #include <memory>
+#include <thread>
 
 using namespace quillmoor;
 
@@ -67,9 +71,12 @@ private slots:
     void aFileThatCannotBeTheModuleIsNamedAndSaysWhy();
     void aModuleBadAtStartIsLoadedOnceItIsWhole_data();
     void aModuleBadAtStartIsLoadedOnceItIsWhole();
+    // After the others, which load modules in this process first.
+    void aPressDuringABackgroundLoadWaitsForItAndPrints();
 
 private:
     [[nodiscard]] QString printout() const { return QString::fromUtf8(contents(dir_->filePath("printout"))); }
+    [[nodiscard]] QString loads() const { return QString::fromUtf8(contents(dir_->filePath("loads"))); }
 
     std::unique_ptr<QTemporaryDir> dir_;
     QString modulePath_;
@@ -84,6 +91,8 @@ void PrinterModuleTest::init()
     QVERIFY(QDir(dir_->path()).mkpath(QStringLiteral("lib")));
     modulePath_ = dir_->filePath(QStringLiteral("lib/quillmoor-printer.so"));
     qputenv("QUILLMOOR_TEST_PRINTOUT", dir_->filePath(QStringLiteral("printout")).toLocal8Bit());
+    qputenv("QUILLMOOR_TEST_LOADS", dir_->filePath(QStringLiteral("loads")).toLocal8Bit());
+    qputenv("QUILLMOOR_TEST_LOAD_GATE", dir_->filePath(QStringLiteral("gate")).toLocal8Bit());
 }
 
 void PrinterModuleTest::aFileThatCannotBeTheModuleIsNamedAndSaysWhy_data()
@@ -133,8 +142,13 @@ void PrinterModuleTest::aModuleBadAtStartIsLoadedOnceItIsWhole_data()
 {
     QTest::addColumn<QByteArray>("atStart");
     QTest::addColumn<QString>("why");
-    QTest::newRow("missing") << QByteArray() << QStringLiteral(" is missing.");
-    QTest::newRow("cut short") << cutTo(whole_, whole_.size() / 3) << QStringLiteral(" is damaged: it ends early");
+    QTest::addColumn<bool>("inBackground");
+    for (const bool inBackground : {false, true}) {
+        const char *how = inBackground ? "loaded in the background" : "loaded";
+        QTest::addRow("missing, %s", how) << QByteArray() << QStringLiteral(" is missing.") << inBackground;
+        QTest::addRow("cut short, %s", how)
+            << cutTo(whole_, whole_.size() / 3) << QStringLiteral(" is damaged: it ends early") << inBackground;
+    }
 }
 
 // Loaded at start as the program does, again at each Print Summary: the
@@ -143,10 +157,14 @@ void PrinterModuleTest::aModuleBadAtStartIsLoadedOnceItIsWhole()
 {
     QFETCH(QByteArray, atStart);
     QFETCH(QString, why);
+    QFETCH(bool, inBackground);
     if (!atStart.isEmpty())
         QVERIFY(write(modulePath_, atStart));
     PrinterModule module(modulePath_);
-    module.load();
+    if (inBackground)
+        module.loadInBackground();
+    else
+        module.load();
     const PrintTargetFactory factory = module.factory();
     for (int attempt = 0; attempt < 2; ++attempt) {
         const QString said = printWith(factory);
@@ -158,6 +176,33 @@ void PrinterModuleTest::aModuleBadAtStartIsLoadedOnceItIsWhole()
     // Kept: taking the file away now changes nothing.
     QVERIFY(QFile::remove(modulePath_));
     QCOMPARE(printWith(factory), QString());
+}
+
+// The load runs on another thread while this one goes on; a Print Summary
+// pressed meanwhile waits for it and prints, and the module is loaded and
+// readied once, the readying on this thread.
+void PrinterModuleTest::aPressDuringABackgroundLoadWaitsForItAndPrints()
+{
+    QVERIFY(write(modulePath_, contents(QStringLiteral(QUILLMOOR_SLOW_MODULE))));
+    PrinterModule module(modulePath_);
+    const PrintTargetFactory factory = module.factory();
+    module.loadInBackground();
+    // Returned with the module's start-up code still waiting at the gate.
+    QUILLMOOR_QTRY(QTRY_COMPARE(loads(), QStringLiteral("loading\n")));
+    module.loadInBackground();
+    // Opened once this thread has had time to be waiting in the press.
+    std::thread opener([gate = dir_->filePath(QStringLiteral("gate"))] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        write(gate, "open");
+    });
+    const QString said = printWith(factory);
+    opener.join();
+    QCOMPARE(said, QString());
+    QCOMPARE(printout(), QStringLiteral("line:a|b|\nend\n"));
+    QUILLMOOR_QTRY(QTRY_COMPARE(loads(), QStringLiteral("loading\nloaded\nready on the main thread\n")));
+    module.load();
+    QCOMPARE(printWith(factory), QString());
+    QCOMPARE(loads(), QStringLiteral("loading\nloaded\nready on the main thread\n"));
 }
 
 QTEST_GUILESS_MAIN(PrinterModuleTest)
