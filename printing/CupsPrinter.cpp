@@ -81,7 +81,7 @@ void CupsPrinter::readyFirstPrint()
     // characters its lines are made of, the locale's money text among them,
     // so that the first summary finds the fonts' files read and their glyphs
     // at the page's resolution.
-    QString printable = toQString(formatCurrency(Currency::fromUnits(1234567)));
+    QString printable = QString::fromStdString(formatCurrency(Currency::fromUnits(1234567)));
     for (char16_t code = u' '; code <= u'~'; ++code)
         printable.append(QChar(code));
     QBuffer discarded;
