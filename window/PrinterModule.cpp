@@ -3,6 +3,8 @@
 
 #include "window/PrinterModule.h"
 
+#include "window/StartupWork.h"
+
 #include <QCoreApplication>
 #include <QCursor>
 #include <QDir>
@@ -12,6 +14,7 @@
 #include <QTimer>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <dlfcn.h>
 #include <exception>
@@ -43,6 +46,8 @@ using ReadyPrinter = void (*)();
 constexpr const char *kEntry = "quillmoor_make_printer_target";
 // Optional: what only a first print would do, run on the window's thread.
 constexpr const char *kReadyEntry = "quillmoor_ready_printer";
+// Longer than the gap between the keys of a word or the clicks of a choice.
+constexpr std::chrono::milliseconds kQuietBeforeReadying{150};
 constexpr const char *kReinstall = " Reinstalling Quillmoor Shipping Rates puts it right.";
 
 class UnavailablePrinter : public PrintTarget {
@@ -260,15 +265,19 @@ void PrinterModule::State::readyOnce()
         readyModule = ready;
     }
     readied = true;
-    readyWaitCursor();
-    // A piece of its own, so that a key pressed meanwhile is not kept waiting
-    // for both.
-    QTimer::singleShot(0, QCoreApplication::instance(), [readyModule] {
-        if (readyModule)
-            readyModule();
-        // The start-up's and the readying's freed memory, given back.
-        malloc_trim(0);
-        qCInfo(lcPrinting, "the printing support is loaded and ready");
+    // The window's thread does this, which takes milliseconds: not while the
+    // user is typing or clicking, whose answers would wait for it.
+    whenUserIsQuiet(kQuietBeforeReadying, [readyModule] {
+        readyWaitCursor();
+        // A piece of its own, so that a key pressed meanwhile is not kept
+        // waiting for both.
+        QTimer::singleShot(0, QCoreApplication::instance(), [readyModule] {
+            if (readyModule)
+                readyModule();
+            // The start-up's and the readying's freed memory, given back.
+            malloc_trim(0);
+            qCInfo(lcPrinting, "the printing support is loaded and ready");
+        });
     });
 }
 

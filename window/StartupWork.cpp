@@ -3,6 +3,7 @@
 
 #include "window/StartupWork.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QTimer>
 #include <QWidget>
@@ -34,7 +35,52 @@ private:
     std::function<void()> task_;
 };
 
+// Restarts its timer at every input event, so the task waits for a pause.
+class QuietWatch : public QObject {
+public:
+    QuietWatch(std::chrono::milliseconds quiet, std::function<void()> task)
+        : QObject(QCoreApplication::instance()), task_(std::move(task))
+    {
+        timer_.setSingleShot(true);
+        timer_.setInterval(quiet);
+        connect(&timer_, &QTimer::timeout, this, &QuietWatch::run);
+        QCoreApplication::instance()->installEventFilter(this);
+        timer_.start();
+    }
+
+protected:
+    bool eventFilter(QObject * /*watched*/, QEvent *event) override
+    {
+        if (isInput(event->type()))
+            timer_.start();
+        return false;
+    }
+
+private:
+    static bool isInput(QEvent::Type type)
+    {
+        return type == QEvent::KeyPress || type == QEvent::KeyRelease || type == QEvent::MouseButtonPress ||
+               type == QEvent::MouseButtonRelease || type == QEvent::Wheel;
+    }
+
+    void run()
+    {
+        QCoreApplication::instance()->removeEventFilter(this);
+        task_();
+        deleteLater();
+    }
+
+    QTimer timer_;
+    std::function<void()> task_;
+};
+
 } // namespace
+
+void whenUserIsQuiet(std::chrono::milliseconds quiet, std::function<void()> task)
+{
+    if (QCoreApplication::instance())
+        new QuietWatch(quiet, std::move(task));
+}
 
 void whenPaintedAndIdle(QWidget *window, std::function<void()> task) { new FirstPaintWatch(window, std::move(task)); }
 

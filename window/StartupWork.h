@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include <chrono>
 #include <functional>
 
 class QWidget;
@@ -12,5 +13,9 @@ namespace quillmoor {
 // Runs `task` once `window` has first been painted and the events waiting
 // then are handled: work that the user should not wait for at start.
 void whenPaintedAndIdle(QWidget *window, std::function<void()> task);
+
+// Runs `task` from the event loop once no key, click or wheel has reached the
+// application for `quiet`: work that would delay an answer the user waits for.
+void whenUserIsQuiet(std::chrono::milliseconds quiet, std::function<void()> task);
 
 } // namespace quillmoor

@@ -15,12 +15,14 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -33,6 +35,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -324,6 +327,7 @@ private slots:
     void aScreenReaderReadsTheWindowTheItemsAndTheChoices();
     void theCurrencyIsNamedAsTheFontsCanDrawIt();
     void workPutOffAtStartWaitsForTheFirstPaint();
+    void workForAQuietMomentWaitsWhileTheUserTypes();
     void captionsLabelTheirControlsAndNoOtherNamesRepeat();
     void theFirstNavigationKeyAnnouncesTheRowItSelects_data();
     void theFirstNavigationKeyAnnouncesTheRowItSelects();
@@ -1467,6 +1471,33 @@ void FrmMailTest::workPutOffAtStartWaitsForTheFirstPaint()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QCoreApplication::processEvents();
     QCOMPARE(runs, 1);
+}
+
+// Keys every 40 ms for a while: the work waits for the pause after the last.
+void FrmMailTest::workForAQuietMomentWaitsWhileTheUserTypes()
+{
+    using namespace std::chrono_literals;
+    QLineEdit typedInto;
+    typedInto.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&typedInto));
+    QElapsedTimer clock;
+    clock.start();
+    qint64 ranAt = -1;
+    whenUserIsQuiet(150ms, [&] { ranAt = clock.elapsed(); });
+    qint64 lastKeyAt = -1;
+    int keys = 0;
+    QTimer typing;
+    connect(&typing, &QTimer::timeout, &typedInto, [&] {
+        QTest::keyClick(&typedInto, Qt::Key_A);
+        lastKeyAt = clock.elapsed();
+        if (++keys == 10)
+            typing.stop();
+    });
+    typing.start(40);
+    QUILLMOOR_QTRY(QTRY_VERIFY_WITH_TIMEOUT(ranAt >= 0, 10000));
+    QCOMPARE(keys, 10);
+    QVERIFY2(ranAt - lastKeyAt >= 150,
+             qPrintable(QStringLiteral("ran %1 ms after the last key").arg(ranAt - lastKeyAt)));
 }
 
 // Run under a font set of its own, with the charge that set must give.
