@@ -27,8 +27,11 @@ int main(int argc, char *argv[])
     quillmoor::chooseCurrencyNaming();
     quillmoor::FrmMail frmMail(printing.factory());
     frmMail.show();
-    // Not at start, so the window comes up without libcups; before the first
-    // Print Summary, so that press does not pause to load it.
-    quillmoor::whenPaintedAndIdle(&frmMail, [&printing] { printing.loadInBackground(); });
+    quillmoor::whenPaintedAndIdle(&frmMail, [&printing, &frmMail] {
+        // Not at start, so the window comes up without libcups; before the
+        // first Print Summary, so that press does not pause to load it.
+        printing.loadInBackground();
+        quillmoor::whenUserIsQuiet(quillmoor::kUserPause, [&frmMail] { frmMail.useThemeIcon(); });
+    });
     return QApplication::exec();
 }

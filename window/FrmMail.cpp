@@ -72,13 +72,6 @@ QIcon builtInIcon()
     return {QPixmap::fromImage(reader.read())};
 }
 
-QIcon programIcon()
-{
-    // The installed one, as the desktop's icon theme draws it; X11 window
-    // managers take the window's own, not the desktop entry's.
-    return QIcon::fromTheme(QStringLiteral(QUILLMOOR_APP_ID), builtInIcon());
-}
-
 template <typename Control>
 Control *named(Control *control, const char *name)
 {
@@ -120,11 +113,18 @@ FrmMail::FrmMail(PrintTargetFactory makePrinter, QWidget *parent)
 
 FrmMail::~FrmMail() = default;
 
+void FrmMail::useThemeIcon()
+{
+    // The installed one, as the desktop's icon theme draws it; X11 window
+    // managers take the window's own, not the desktop entry's.
+    setWindowIcon(QIcon::fromTheme(QStringLiteral(QUILLMOOR_APP_ID), windowIcon()));
+}
+
 void FrmMail::createControls()
 {
     setObjectName(QStringLiteral("frmMail"));
     setWindowTitle(QStringLiteral("Quillmoor Shipping Rates"));
-    setWindowIcon(programIcon());
+    setWindowIcon(builtInIcon());
     // Its size is fixed: no maximize control.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);

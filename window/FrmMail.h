@@ -42,6 +42,11 @@ public:
     ~FrmMail() override;
 
     [[nodiscard]] const ShipmentLog &shipmentLog() const { return log_; }
+    // Takes the icon theme's picture of the program's icon over the built-in
+    // copy. Finding it reads the theme's folders, which takes longer than
+    // the rest of the window's making, so it is not done before the window
+    // first shows.
+    void useThemeIcon();
 
 protected:
     void changeEvent(QEvent *event) override;

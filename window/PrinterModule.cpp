@@ -46,8 +46,6 @@ using ReadyPrinter = void (*)();
 constexpr const char *kEntry = "quillmoor_make_printer_target";
 // Optional: what only a first print would do, run on the window's thread.
 constexpr const char *kReadyEntry = "quillmoor_ready_printer";
-// Longer than the gap between the keys of a word or the clicks of a choice.
-constexpr std::chrono::milliseconds kQuietBeforeReadying{150};
 constexpr const char *kReinstall = " Reinstalling Quillmoor Shipping Rates puts it right.";
 
 class UnavailablePrinter : public PrintTarget {
@@ -267,7 +265,7 @@ void PrinterModule::State::readyOnce()
     readied = true;
     // The window's thread does this, which takes milliseconds: not while the
     // user is typing or clicking, whose answers would wait for it.
-    whenUserIsQuiet(kQuietBeforeReadying, [readyModule] {
+    whenUserIsQuiet(kUserPause, [readyModule] {
         readyWaitCursor();
         // A piece of its own, so that a key pressed meanwhile is not kept
         // waiting for both.

@@ -18,4 +18,7 @@ void whenPaintedAndIdle(QWidget *window, std::function<void()> task);
 // application for `quiet`: work that would delay an answer the user waits for.
 void whenUserIsQuiet(std::chrono::milliseconds quiet, std::function<void()> task);
 
+// Longer than the gap between the keys of a word or the clicks of a choice.
+inline constexpr std::chrono::milliseconds kUserPause{150};
+
 } // namespace quillmoor

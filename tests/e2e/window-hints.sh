@@ -85,7 +85,10 @@ log_full_leaves_the_charge_in_sight "no window manager"
 stop "no theme icon"
 
 start "$themed"
-[ "$(icon_sizes)" = 32x32 ] || fail "with the theme icon installed, _NET_WM_ICON holds '$(icon_sizes)', not its 32x32"
+# The theme is searched once the window has shown, so its icon comes after.
+shows_the_theme_icon() { [ "$(icon_sizes)" = 32x32 ]; }
+wait_until 10 shows_the_theme_icon ||
+    fail "with the theme icon installed, _NET_WM_ICON holds '$(icon_sizes)', not its 32x32"
 stop "theme icon"
 
 wm_start
