@@ -1496,7 +1496,8 @@ void FrmMailTest::workForAQuietMomentWaitsWhileTheUserTypes()
     typing.start(40);
     QUILLMOOR_QTRY(QTRY_VERIFY_WITH_TIMEOUT(ranAt >= 0, 10000));
     QCOMPARE(keys, 10);
-    QVERIFY2(ranAt - lastKeyAt >= 150,
+    // A coarse timer may fire up to 5 % early.
+    QVERIFY2(ranAt - lastKeyAt >= 140,
              qPrintable(QStringLiteral("ran %1 ms after the last key").arg(ranAt - lastKeyAt)));
 }
 
