@@ -194,10 +194,10 @@ public:
     }
 
     // "Down", "Return", "alt+p".
-    bool sendKey(const std::string &spec)
+    bool sendKey(const std::string &chord)
     {
-        const bool alt = spec.rfind("alt+", 0) == 0;
-        const xcb_keycode_t key = keycodeOf(keysymOf(alt ? spec.substr(4) : spec));
+        const bool alt = chord.rfind("alt+", 0) == 0;
+        const xcb_keycode_t key = keycodeOf(keysymOf(alt ? chord.substr(4) : chord));
         const xcb_keycode_t altKey = keycodeOf(keysymOf("Alt_L"));
         if (key == 0 || (alt && altKey == 0))
             return false;
