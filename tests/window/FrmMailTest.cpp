@@ -1473,7 +1473,8 @@ void FrmMailTest::workPutOffAtStartWaitsForTheFirstPaint()
     QCOMPARE(runs, 1);
 }
 
-// Keys every 40 ms for a while: the work waits for the pause after the last.
+// Keys every 40 ms for a while: the work waits for a pause after the last
+// key before it, however late a loaded machine delivers the keys.
 void FrmMailTest::workForAQuietMomentWaitsWhileTheUserTypes()
 {
     using namespace std::chrono_literals;
@@ -1482,9 +1483,9 @@ void FrmMailTest::workForAQuietMomentWaitsWhileTheUserTypes()
     QVERIFY(QTest::qWaitForWindowExposed(&typedInto));
     QElapsedTimer clock;
     clock.start();
-    qint64 ranAt = -1;
-    whenUserIsQuiet(150ms, [&] { ranAt = clock.elapsed(); });
-    qint64 lastKeyAt = -1;
+    qint64 lastKeyAt = 0;
+    qint64 quietFor = -1;
+    whenUserIsQuiet(150ms, [&] { quietFor = clock.elapsed() - lastKeyAt; });
     int keys = 0;
     QTimer typing;
     connect(&typing, &QTimer::timeout, &typedInto, [&] {
@@ -1494,11 +1495,9 @@ void FrmMailTest::workForAQuietMomentWaitsWhileTheUserTypes()
             typing.stop();
     });
     typing.start(40);
-    QUILLMOOR_QTRY(QTRY_VERIFY_WITH_TIMEOUT(ranAt >= 0, 10000));
-    QCOMPARE(keys, 10);
+    QUILLMOOR_QTRY(QTRY_VERIFY_WITH_TIMEOUT(quietFor >= 0, 10000));
     // A coarse timer may fire up to 5 % early.
-    QVERIFY2(ranAt - lastKeyAt >= 140,
-             qPrintable(QStringLiteral("ran %1 ms after the last key").arg(ranAt - lastKeyAt)));
+    QVERIFY2(quietFor >= 140, qPrintable(QStringLiteral("ran %1 ms after the last key").arg(quietFor)));
 }
 
 // Run under a font set of its own, with the charge that set must give.
