@@ -27,11 +27,15 @@ int main(int argc, char *argv[])
     quillmoor::chooseCurrencyNaming();
     quillmoor::FrmMail frmMail(printing.factory());
     frmMail.show();
+    // Not at start, so the window comes up without libcups; before the first
+    // Print Summary, so that press does not pause to load it. Not while the
+    // first keys are answered either: even off the window's thread, a load
+    // running beside them made their answers later.
     quillmoor::whenPaintedAndIdle(&frmMail, [&printing, &frmMail] {
-        // Not at start, so the window comes up without libcups; before the
-        // first Print Summary, so that press does not pause to load it.
-        printing.loadInBackground();
-        quillmoor::whenUserIsQuiet(quillmoor::kUserPause, [&frmMail] { frmMail.useThemeIcon(); });
+        quillmoor::whenUserIsQuiet(quillmoor::kUserPause, [&printing, &frmMail] {
+            printing.loadInBackground();
+            frmMail.useThemeIcon();
+        });
     });
     return QApplication::exec();
 }
