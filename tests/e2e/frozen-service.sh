@@ -48,6 +48,9 @@ _unchanged_since_previous() {
 repaints() {
     xdotool windowunmap --sync "$X_APP_WINDOW"
     xdotool windowmap --sync "$X_APP_WINDOW"
+    # With no window manager nothing gives the focus back after the map, and
+    # the picture before was taken with it; only the program draws the ring.
+    xdotool windowfocus --sync "$X_APP_WINDOW"
     wait_until 20 _shows_as_before_the_box
 }
 
