@@ -27,15 +27,18 @@ int main(int argc, char *argv[])
     quillmoor::chooseCurrencyNaming();
     quillmoor::FrmMail frmMail(printing.factory());
     frmMail.show();
-    // Not at start, so the window comes up without libcups; before the first
-    // Print Summary, so that press does not pause to load it. Not while the
-    // first keys are answered either: even off the window's thread, a load
-    // running beside them made their answers later.
-    quillmoor::whenPaintedAndIdle(&frmMail, [&printing, &frmMail] {
-        quillmoor::whenUserIsQuiet(quillmoor::kUserPause, [&printing, &frmMail] {
-            printing.loadInBackground();
-            frmMail.useThemeIcon();
-        });
+    quillmoor::whenPaintedAndIdle(&frmMail, [&frmMail] {
+        quillmoor::whenUserIsQuiet(quillmoor::kUserPause, [&frmMail] { frmMail.useThemeIcon(); });
     });
+    // Not at start, so the window comes up without libcups, and not before a
+    // lookup is logged: until then Print Summary has nothing to print, and a
+    // user who only looks up rates never needs the printer. Still before the
+    // first Print Summary, so that press does not pause to load it; and only
+    // at the user's next pause, since even off the window's thread a load
+    // running beside the answers to keys made them later.
+    QObject::connect(
+        &frmMail, &quillmoor::FrmMail::shipmentLogged, &frmMail,
+        [&printing] { quillmoor::whenUserIsQuiet(quillmoor::kUserPause, [&printing] { printing.loadInBackground(); }); },
+        Qt::SingleShotConnection);
     return QApplication::exec();
 }

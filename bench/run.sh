@@ -114,13 +114,16 @@ section "3. From outside under Xvfb: $runs launches of each program, alternated"
 answer=272,128,81,25
 # From Clear to the weight list and the zone list, a row in each, FindRate.
 lookup="Tab Tab Tab Down Tab Down Return"
+# Then a second for reading the charge: the program loads its printer module
+# only once a lookup is logged, at the pause after it.
+reading=1000
 launch() {
     case $1 in
         bare) "$probe" --answer-at $answer -- "$bin/bench_bare_window" ;;
         program | other)
             local p=$program
             [ "$1" = program ] || p=$BENCH_OTHER_PROGRAM
-            "$probe" --answer-at $answer --prints "$prints" --keys "$lookup" --spool "$work/cups/spool" -- "$p"
+            "$probe" --answer-at $answer --prints "$prints" --keys "$lookup" --read-ms $reading --spool "$work/cups/spool" -- "$p"
             ;;
     esac
 }
@@ -173,7 +176,7 @@ if command -v strace >/dev/null 2>&1; then
     "$probe" --answer-at $answer -- strace -f -qq -e trace=connect -o "$work/connect-start.log" "$program" >/dev/null
     grep 'connect(' "$work/connect-start.log" | sed 's/^[0-9]* */   /' || true
     # The control: the same trace across one Print Summary shows that the check can see one.
-    "$probe" --answer-at $answer --prints 1 --keys "$lookup" --spool "$work/cups/spool" -- \
+    "$probe" --answer-at $answer --prints 1 --keys "$lookup" --read-ms $reading --spool "$work/cups/spool" -- \
         strace -f -qq -e trace=connect -o "$work/connect-print.log" "$program" >/dev/null
     figure "CUPS connections, start to settled" "$(cups_connections "$work/connect-start.log")" \
         "the same across one Print Summary" "$(cups_connections "$work/connect-print.log")" "" "" "0"

@@ -8,12 +8,13 @@
 //   key_ms    KEY sent at that first damage, to the first damage after which the
 //             window's pixels in --answer-at X,Y,W,H have changed
 //   rss_kb, pss_kb  once VmRSS has not changed for --quiet-ms (at most --cap-ms)
-//   print_ms  with --prints N: the KEYS, then Alt+P N times, each timed to the
-//             first box the program maps or, if none, to the job's document in
-//             the scheduler's spool folder (print_end says which)
+//   print_ms  with --prints N: the KEYS, --read-ms more once they are answered
+//             (a user reading the charge), then Alt+P N times, each timed to
+//             the first box the program maps or, if none, to the job's
+//             document in the scheduler's spool folder (print_end says which)
 //
 //   bench_startup_probe [--title T] [--key KEY] [--answer-at X,Y,W,H] [--quiet-ms N] [--cap-ms N]
-//                       [--prints N --keys "KEY ..." --spool DIR] -- PROGRAM [ARG...]
+//                       [--prints N --keys "KEY ..." --read-ms N --spool DIR] -- PROGRAM [ARG...]
 //
 // Prints one line of key=value; BENCH_PROBE_TRACE=1 also prints each damage
 // of the window on stderr. The selection on the root window is made
@@ -58,6 +59,7 @@ struct Options {
     int capMs = 5000;
     int prints = 0;
     std::vector<std::string> keys;
+    int readMs = 0;
     std::string spool;
     char **program = nullptr;
 };
@@ -97,6 +99,8 @@ bool parse(int argc, char **argv, Options &o)
             o.prints = std::stoi(v);
         else if (a == "--keys")
             o.keys = words(v);
+        else if (a == "--read-ms")
+            o.readMs = std::stoi(v);
         else if (a == "--spool")
             o.spool = v;
         else
@@ -401,6 +405,7 @@ public:
         for (const std::string &k : o_.keys)
             sendKey(k);
         quiet();
+        pumpFor(o_.readMs);
         for (int i = 0; i < o_.prints; ++i) {
             l_.box = 0;
             l_.documentArrived = false;
@@ -575,7 +580,7 @@ int main(int argc, char **argv)
     Options o;
     if (!parse(argc, argv, o)) {
         std::fprintf(stderr, "usage: bench_startup_probe [--title T] [--key KEY] [--quiet-ms N] [--cap-ms N]\n"
-                             "         [--prints N --keys \"KEY ...\" --spool DIR] -- PROGRAM [ARG...]\n");
+                             "         [--prints N --keys \"KEY ...\" --read-ms N --spool DIR] -- PROGRAM [ARG...]\n");
         return 2;
     }
     Display x;

@@ -253,7 +253,13 @@ QPushButton *FrmMail::buttonForKey(const QKeyEvent *event) const
     }
 }
 
-void FrmMail::findRate() { quillmoor::findRate(log_, rates_, *view_); }
+void FrmMail::findRate()
+{
+    const auto before = log_.count();
+    quillmoor::findRate(log_, rates_, *view_);
+    if (log_.count() != before)
+        emit shipmentLogged();
+}
 
 void FrmMail::clearSelection() { quillmoor::clearSelection(*view_); }
 

@@ -48,6 +48,10 @@ public:
     // first shows.
     void useThemeIcon();
 
+signals:
+    // A lookup was recorded: from now on Print Summary has something to print.
+    void shipmentLogged();
+
 protected:
     void changeEvent(QEvent *event) override;
     // Return, Enter and Esc that the focused control declined.

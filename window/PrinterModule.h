@@ -24,8 +24,9 @@ using PrintTargetFactory = std::function<std::unique_ptr<PrintTarget>()>;
 // that could not be loaded is tried again at the next Print Summary, and until
 // then its targets say why when printing starts.
 //
-// It is loaded once the window has painted, not at start, so that start-up
-// maps no libcups; and loaded before the first Print Summary, with what only
+// It is loaded after start, once a lookup has given Print Summary something
+// to print, so that start-up maps no libcups and a user who never prints
+// never holds it; and loaded before the first Print Summary, with what only
 // a first print would do done then too, so that the first press does not
 // pause for it.
 class PrinterModule {

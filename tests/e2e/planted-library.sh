@@ -44,11 +44,12 @@ cp "$real_widgets" "$plant/libQt6Widgets.so.6"
 x_start "$work"
 X_APP_STDERR=$log
 
-# Started, and its printer module (with libcups) loaded after the first paint.
+# Started, and its printer module (with libcups) loaded after a lookup.
 _cups_mapped() { grep -q '/libcups\.so\.2$' "/proc/$X_APP_PID/maps"; }
 run() {
     x_launch "$@" || fail "the window did not appear"
-    wait_until 10 _cups_mapped || fail "the printer module and libcups were not loaded after start-up"
+    x_key Tab Tab Tab Tab Down Tab Down Return
+    wait_until 10 _cups_mapped || fail "the printer module and libcups were not loaded after a lookup"
     cp "/proc/$X_APP_PID/maps" "$work/maps"
     x_stop_program
 }

@@ -17,13 +17,6 @@ x_start "$work"
 requests_before=$(stat -c %s "$work/cups/log/access_log")
 LC_ALL=en_US.UTF-8 x_launch "$program"
 
-# Once the window is up the printer module is loaded ahead of the first
-# Print Summary, without a word to the scheduler.
-wait_until 10 grep -q 'quillmoor-printer\.so' "/proc/$X_APP_PID/maps" ||
-    fail "the printer module was not loaded after start-up"
-[ "$(stat -c %s "$work/cups/log/access_log")" = "$requests_before" ] ||
-    fail "the program asked the scheduler before Print Summary: $(tail -c +$((requests_before + 1)) "$work/cups/log/access_log")"
-
 # Enter at start-up presses FindRate with nothing chosen: the warning box.
 x_key Return
 box=$(x_wait_window '^Missing Data$')
@@ -34,6 +27,13 @@ xdotool windowfocus --sync "$X_APP_WINDOW"
 # Focus starts on FindRate; four Tabs reach the weight list.
 x_key Tab Tab Tab Tab Down Down Tab Down Down Return     # "<=   3 lb", "B": $2.00
 x_key shift+Tab Up Tab Up alt+f                        # "<=   1 lb", "A": $1.00
+# Once a lookup is logged the printer module is loaded ahead of the first
+# Print Summary, without a word to the scheduler.
+wait_until 10 grep -q 'quillmoor-printer\.so' "/proc/$X_APP_PID/maps" ||
+    fail "the printer module was not loaded after the lookups"
+[ "$(stat -c %s "$work/cups/log/access_log")" = "$requests_before" ] ||
+    fail "the program asked the scheduler before Print Summary: $(tail -c +$((requests_before + 1)) "$work/cups/log/access_log")"
+
 x_key Escape alt+p                                     # Clear keeps the log; print it
 
 job=$(cups_wait_job_file 30)

@@ -322,6 +322,7 @@ private slots:
     void printSummaryIsInertWhileAPrintWaits();
     void aPrintIsBusyWhileItWaitsAndSaysWhereThePageWent();
     void aFullLogStillShowsTheChargeAndSaysItWasNotRecorded();
+    void onlyARecordedLookupIsSignalled();
     void aScreenReaderFindsEveryControlByName_data();
     void aScreenReaderFindsEveryControlByName();
     void aScreenReaderReadsTheWindowTheItemsAndTheChoices();
@@ -1262,6 +1263,25 @@ void FrmMailTest::aFullLogStillShowsTheChargeAndSaysItWasNotRecorded()
                             .arg(answerer.seen[0].frame.height())));
     QCOMPARE(window_->shipmentLog().count(), 21);
     QCOMPARE(window_->shipmentLog().total().tenThousandths(), 21 * 10'000);
+}
+
+// What the program waits for before it loads its printer module.
+void FrmMailTest::onlyARecordedLookupIsSignalled()
+{
+    QSignalSpy logged(window_.get(), &FrmMail::shipmentLogged);
+    MessageBoxAnswerer answerer;
+    QTest::mouseClick(button("cmdRate"), Qt::LeftButton);
+    QUILLMOOR_QTRY(QTRY_COMPARE(answerer.seen.size(), 1u));
+    QCOMPARE(logged.count(), 0);
+
+    choose(1, 1);
+    for (int i = 0; i < 21; ++i)
+        QTest::mouseClick(button("cmdRate"), Qt::LeftButton);
+    QCOMPARE(logged.count(), 21);
+    QTest::mouseClick(button("cmdRate"), Qt::LeftButton);
+    QUILLMOOR_QTRY(QTRY_COMPARE(answerer.seen.size(), 2u));
+    QCOMPARE(answerer.seen[1].title, QStringLiteral("Log Full"));
+    QCOMPARE(logged.count(), 21);
 }
 
 void FrmMailTest::aScreenReaderFindsEveryControlByName_data()
