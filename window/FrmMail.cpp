@@ -42,26 +42,27 @@ QFont windowFont()
     return font;
 }
 
-QFont weightListFont()
+// Asked for by name at the weight list's size, with the fallback the page
+// takes where the face is missing.
+QFont fixedPitchFace(const QString &family)
 {
-    // Fontconfig maps "Courier New" to a metric-compatible face where one is
-    // installed; the weights' columns need some fixed-pitch face.
-    QFont font(QStringLiteral("Courier New"), 9);
-    font.setStyleHint(QFont::TypeWriter);
-    font.setFixedPitch(true);
-    return inFixedPitch(font);
-}
-
-// The face the page asks for, with the fixed-pitch fallback the page takes
-// where it is missing: a sign this cannot draw would be a box on paper.
-QFont pageFaceFont()
-{
-    QFont font;
-    font.setFamily(toQString(kSummaryFontFace));
+    QFont font(family, 9);
     font.setStyleHint(QFont::TypeWriter);
     font.setFixedPitch(true);
     return font;
 }
+
+QFont weightListFont()
+{
+    // Fontconfig maps "Courier New" to a metric-compatible face where one is
+    // installed; the weights' columns need some fixed-pitch face.
+    return inFixedPitch(fixedPitchFace(QStringLiteral("Courier New")));
+}
+
+// The face the page asks for: a sign this cannot draw would be a box on
+// paper. At the list's size, not the page's, which draws the same characters
+// and, when the page asks for the list's face, shares its font lookup at start.
+QFont pageFaceFont() { return fixedPitchFace(toQString(kSummaryFontFace)); }
 
 // Read as the PNG it is: a reader left to guess the format loads every
 // image-format plugin at start to ask each whether the file is its own.
@@ -123,6 +124,9 @@ void FrmMail::useThemeIcon()
 void FrmMail::createControls()
 {
     setObjectName(QStringLiteral("frmMail"));
+    // Before any control is made: one that measures its text with the
+    // desktop's font would load that font for nothing.
+    setFont(windowFont());
     setWindowTitle(QStringLiteral("Quillmoor Shipping Rates"));
     setWindowIcon(builtInIcon());
     // Its size is fixed: no maximize control.
