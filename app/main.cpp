@@ -12,6 +12,7 @@ int main(int argc, char *argv[])
 {
     quillmoor::checkStart();
     const bool styleNamed = quillmoor::namesStyle(argc, argv);
+    std::jthread fontConfig = quillmoor::readFontConfigAhead();
     QApplication app(argc, argv);
     quillmoor::startChecked();
     quillmoor::quitOnSignals();
@@ -24,6 +25,8 @@ int main(int argc, char *argv[])
     // never a path from the environment.
     quillmoor::PrinterModule printing(QCoreApplication::applicationDirPath() +
                                       QStringLiteral("/" QUILLMOOR_PRINTER_MODULE));
+    if (fontConfig.joinable())
+        fontConfig.join();
     quillmoor::chooseCurrencyNaming();
     quillmoor::FrmMail frmMail(printing.factory());
     frmMail.show();
@@ -38,7 +41,9 @@ int main(int argc, char *argv[])
     // running beside the answers to keys made them later.
     QObject::connect(
         &frmMail, &quillmoor::FrmMail::shipmentLogged, &frmMail,
-        [&printing] { quillmoor::whenUserIsQuiet(quillmoor::kUserPause, [&printing] { printing.loadInBackground(); }); },
+        [&printing] {
+            quillmoor::whenUserIsQuiet(quillmoor::kUserPause, [&printing] { printing.loadInBackground(); });
+        },
         Qt::SingleShotConnection);
     return QApplication::exec();
 }

@@ -10,7 +10,7 @@ set -eu
 
 build_packages="cmake ninja-build g++ make"
 core_packages="$build_packages libgtest-dev libgmock-dev googletest locales-all"
-run_packages="$build_packages pkg-config qt6-base-dev qt6-wayland libcups2-dev fonts-liberation"
+run_packages="$build_packages pkg-config qt6-base-dev qt6-wayland libcups2-dev libfontconfig-dev fonts-liberation"
 # cups-daemon and dbus-daemon: the tests start private instances of their own.
 test_packages="libbenchmark-dev libxcb-damage0-dev libxcb-xtest0-dev
 xvfb xauth xdotool x11-utils imagemagick openbox weston

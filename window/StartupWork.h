@@ -5,10 +5,17 @@
 
 #include <chrono>
 #include <functional>
+#include <thread>
 
 class QWidget;
 
 namespace quillmoor {
+
+// Reads the font configuration and the font caches on a thread of its own,
+// for as long as the application takes to connect to the display: the first
+// font the window uses would otherwise read them first. Call before the
+// QApplication is made, and join it before the first font is used.
+[[nodiscard]] std::jthread readFontConfigAhead();
 
 // Runs `task` once `window` has first been painted and the events waiting
 // then are handled: work that the user should not wait for at start.
