@@ -31,9 +31,11 @@ cmake --build "$build"
 
 work=$(mktemp -d)
 results=$build/bench-results.txt
+session_bus_pid=""
 cleanup() {
     x_stop
     cups_stop
+    [ -z "$session_bus_pid" ] || kill "$session_bus_pid" 2>/dev/null || true
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -100,6 +102,28 @@ section "2. FindRate through the real window (offscreen)"
 QT_QPA_PLATFORM=offscreen QT_FONT_DPI=96 "$bin/bench_window" --benchmark_repetitions=5 \
     --benchmark_report_aggregates_only=true
 
+# A session bus of its own, as every desktop session has one: without it
+# Qt in either program tries to start one (dbus-launch) and waits for it.
+# The policy and limits of Debian's session bus, but no service folders, so
+# it starts nothing for anyone.
+cat >"$work/session-bus.conf" <<BUS
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:path=$work/session-bus</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default"><allow send_destination="*" eavesdrop="true"/><allow eavesdrop="true"/><allow own="*"/></policy>
+  <limit name="max_incoming_bytes">1000000000</limit>
+  <limit name="max_incoming_unix_fds">250000000</limit>
+  <limit name="max_outgoing_bytes">1000000000</limit>
+  <limit name="max_outgoing_unix_fds">250000000</limit>
+  <limit name="max_message_size">1000000000</limit>
+</busconfig>
+BUS
+dbus-daemon --config-file="$work/session-bus.conf" --fork --print-pid=3 3>"$work/session-bus.pid"
+session_bus_pid=$(cat "$work/session-bus.pid")
+export DBUS_SESSION_BUS_ADDRESS=unix:path=$work/session-bus
 # A private scheduler before any launch: CUPS_SERVER then names its socket,
 # so a connection to CUPS at start-up would show in the trace below.
 cups_start "$work/cups"
