@@ -70,6 +70,18 @@ bool ListBox::event(QEvent *event)
     return handled;
 }
 
+bool ListBox::viewportEvent(QEvent *event)
+{
+    // Qt repaints every item when the window is activated or deactivated,
+    // for the selection's colours. With nothing selected only the palette
+    // could change the items then, and for that Qt repaints the list as it
+    // does every widget: the answer to a key at the first paint waits less.
+    const bool activation = event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate;
+    if (activation && !selectionModel()->hasSelection())
+        return QAbstractScrollArea::viewportEvent(event);
+    return QListWidget::viewportEvent(event);
+}
+
 void ListBox::paintEvent(QPaintEvent *event)
 {
     QListWidget::paintEvent(event);

@@ -10,7 +10,8 @@ namespace quillmoor {
 // A single-selection list whose first navigation key selects, whose mouse
 // chooses but never withdraws, and whose accessible description tells what is
 // selected in it. It shows the focus around itself, with or without a current
-// item, and the selection in full only while it has the focus.
+// item, and the selection in full only while it has the focus. It repaints its
+// items as the window is activated only where they can change.
 class ListBox : public QListWidget {
     Q_OBJECT
 public:
@@ -24,6 +25,7 @@ public:
 
 protected:
     bool event(QEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;

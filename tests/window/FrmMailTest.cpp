@@ -20,12 +20,14 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QGroupBox>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStyleFactory>
@@ -312,6 +314,8 @@ private slots:
     void closingTheWindowEndsTheProgram();
     void theFocusShowsAtEveryStepInEveryPalette_data();
     void theFocusShowsAtEveryStepInEveryPalette();
+    void activationRepaintsTheItemsOnlyWhereTheyCanChange_data();
+    void activationRepaintsTheItemsOnlyWhereTheyCanChange();
     void tabFollowsTheSetOrder_data();
     void tabFollowsTheSetOrder();
     void listsWorkFromTheKeyboardAlone();
@@ -942,6 +946,101 @@ void FrmMailTest::theFocusShowsAtEveryStepInEveryPalette()
     for (const auto &[what, image] : {std::pair{"after Clear", cleared}, {"after a box", afterBox}}) {
         const QString missing = seen("lstZone", image, unfocused);
         QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("%1 %2").arg(QLatin1String(what), missing)));
+    }
+}
+
+// Counts the paints of the widgets it watches.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(std::initializer_list<QWidget *> watched)
+    {
+        for (QWidget *widget : watched)
+            widget->installEventFilter(this);
+    }
+    int of(const QWidget *widget) const { return paints_.value(widget); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints_[watched];
+        return false;
+    }
+
+private:
+    QHash<const QObject *, int> paints_;
+};
+
+void FrmMailTest::activationRepaintsTheItemsOnlyWhereTheyCanChange_data()
+{
+    QTest::addColumn<bool>("chosen");
+    QTest::addColumn<bool>("inactiveColoursDiffer");
+    QTest::addColumn<bool>("mayRepaint");
+    QTest::newRow("nothing chosen, the same colours") << false << false << false;
+    QTest::newRow("a choice shown") << true << false << true;
+    QTest::newRow("nothing chosen, other colours when inactive") << false << true << true;
+}
+
+// What the lists show once the window is deactivated and activated again is
+// what they would paint afresh; the items are not repainted where they cannot change.
+void FrmMailTest::activationRepaintsTheItemsOnlyWhereTheyCanChange()
+{
+    QFETCH(bool, chosen);
+    QFETCH(bool, inactiveColoursDiffer);
+    QFETCH(bool, mayRepaint);
+    if (inactiveColoursDiffer) {
+        QPalette colours = window_->palette();
+        colours.setColor(QPalette::Inactive, QPalette::Base, Qt::darkGray);
+        colours.setColor(QPalette::Inactive, QPalette::Text, Qt::white);
+        window_->setPalette(colours);
+    }
+    if (chosen)
+        choose(1, 2);
+    // Off the lists, whose own focus changes repaint them.
+    button("cmdRate")->setFocus();
+    QUILLMOOR_QTRY(QTRY_COMPARE(QApplication::focusWidget(), button("cmdRate")));
+
+    QWidget other;
+    other.resize(60, 40);
+    other.show();
+    showWindow(); // some platforms activate a window as it is shown
+    QListWidget *lists[] = {list("lstWeight"), list("lstZone")};
+    QPushButton *marker = button("cmdExit");
+    const PaintCounter counter{lists[0]->viewport(), lists[1]->viewport(), marker};
+    // Every repaint asked for until now is done once one asked for later is.
+    const auto settle = [&] {
+        const int before = counter.of(marker);
+        marker->update();
+        QUILLMOOR_QTRY(QTRY_VERIFY(counter.of(marker) > before));
+    };
+    const auto shown = [this](const QWidget *viewport) {
+        const QRect at(viewport->mapTo(window_.get(), QPoint(0, 0)), viewport->size());
+        return window_->screen()
+            ->grabWindow(window_->winId(), at.x(), at.y(), at.width(), at.height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    const auto afresh = [](QWidget *viewport) { return viewport->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+
+    settle();
+    const QImage activeLook = afresh(lists[0]->viewport());
+    for (QWidget *activated : {&other, static_cast<QWidget *>(window_.get())}) {
+        const int paintsBefore[] = {counter.of(lists[0]->viewport()), counter.of(lists[1]->viewport())};
+        activated->activateWindow();
+        QUILLMOOR_QTRY(QTRY_VERIFY(activated->isActiveWindow()));
+        settle();
+        const int paintsAfter[] = {counter.of(lists[0]->viewport()), counter.of(lists[1]->viewport())};
+        const char *state = activated == &other ? "inactive" : "active again";
+        for (std::size_t i = 0; i < std::size(lists); ++i) {
+            QWidget *viewport = lists[i]->viewport();
+            const QString where = lists[i]->objectName() + QLatin1Char(' ') + QLatin1String(state);
+            if (!mayRepaint)
+                QVERIFY2(paintsAfter[i] == paintsBefore[i], qPrintable(where + QStringLiteral(": repainted")));
+            // Rendering it afresh paints it too: after the count.
+            QVERIFY2(shown(viewport) == afresh(viewport), qPrintable(where + QStringLiteral(": stale")));
+        }
+        if (inactiveColoursDiffer && activated == &other)
+            QVERIFY2(afresh(lists[0]->viewport()) != activeLook, "the inactive colours do not show");
     }
 }
 
