@@ -76,9 +76,10 @@ bool ListBox::viewportEvent(QEvent *event)
     // for the selection's colours. With nothing selected only the palette
     // could change the items then, and for that Qt repaints the list as it
     // does every widget: the answer to a key at the first paint waits less.
+    // Left to the viewport, which handles it as any widget does.
     const bool activation = event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate;
     if (activation && !selectionModel()->hasSelection())
-        return QAbstractScrollArea::viewportEvent(event);
+        return false;
     return QListWidget::viewportEvent(event);
 }
 

@@ -1020,7 +1020,9 @@ void FrmMailTest::activationRepaintsTheItemsOnlyWhereTheyCanChange()
             .toImage()
             .convertToFormat(QImage::Format_RGB32);
     };
-    const auto afresh = [](QWidget *viewport) { return viewport->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+    const auto afresh = [](QWidget *viewport) {
+        return viewport->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    };
 
     settle();
     const QImage activeLook = afresh(lists[0]->viewport());
