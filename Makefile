@@ -6,7 +6,7 @@ PRESET ?= default
 BUILD_DIR = build/$(PRESET)
 # The core preset builds without Qt and needs only the compiler and GoogleTest.
 DEPS = $(if $(filter core,$(PRESET)),core,all)
-# The Debian release test-fresh makes a root of: bookworm (12) or trixie (13).
+# The Debian release test-fresh makes a root of: bookworm (12), trixie (13), testing or sid.
 SUITE ?= trixie
 
 .PHONY: deps deps-run configure build run test test-fresh ci bench bench-page package lint clean

@@ -2,7 +2,7 @@
 # SPDX-FileCopyrightText: 2026 Quillmoor
 # SPDX-License-Identifier: MIT
 # Runs a make target of this tree on a fresh Debian root, as a new machine would:
-#   cmake/test-fresh.sh SUITE [TARGET...]     (SUITE: bookworm or trixie; TARGET: test)
+#   cmake/test-fresh.sh SUITE [TARGET...]     (SUITE: bookworm, trixie, testing or sid; TARGET: test)
 # debootstrap --variant=minbase plus git, make and ca-certificates into a temporary
 # folder, the mirror taken from this machine's apt sources; the tree's committed state
 # with its uncommitted changes to tracked files is cloned in; the targets run as root
@@ -56,11 +56,23 @@ debootstrap --variant=minbase --include=git,make,ca-certificates "$suite" "$root
     fail "could not make a $suite root from $mirror (is the package registry reachable?)"
 }
 
-cat >"$root/etc/apt/sources.list" <<EOF
+case $suite in
+testing | forky | sid | unstable)
+    # Suites that move have no -updates, and sid no security suite either.
+    echo "deb $mirror $suite main" >"$root/etc/apt/sources.list"
+    case $suite in testing | forky) echo "deb $security $suite-security main" >>"$root/etc/apt/sources.list" ;; esac
+    # A mirror may serve these suites' Release files past their Valid-Until date
+    # (one that syncs them late); their signatures are still checked.
+    echo 'Acquire::Check-Valid-Until "false";' >"$root/etc/apt/apt.conf.d/99quillmoor-moving-suite"
+    ;;
+*)
+    cat >"$root/etc/apt/sources.list" <<EOF
 deb $mirror $suite main
 deb $mirror $suite-updates main
 deb $security $suite-security main
 EOF
+    ;;
+esac
 printf '#!/bin/sh\nexit 101\n' >"$root/usr/sbin/policy-rc.d"
 chmod 755 "$root/usr/sbin/policy-rc.d"
 cp -L /etc/resolv.conf "$root/etc/resolv.conf" 2>/dev/null || true
