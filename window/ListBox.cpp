@@ -4,6 +4,7 @@
 #include "window/ListBox.h"
 
 #include "window/FocusRing.h"
+#include "window/ListBoxAccessible.h"
 
 #include <QAccessible>
 #include <QKeyEvent>
@@ -18,6 +19,11 @@ ListBox::ListBox(QWidget *parent) : QListWidget(parent)
     describeSelection();
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &ListBox::describeSelection);
 }
+
+// Past this body the object is a ListBox no more: QWidget's destructor is
+// where Qt's accessibility cache would delete the interfaces, and they read
+// the list as a ListBox.
+ListBox::~ListBox() { endListBoxAccessible(this); }
 
 int ListBox::selectedIndex() const
 {

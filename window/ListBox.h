@@ -16,6 +16,11 @@ class ListBox : public QListWidget {
     Q_OBJECT
 public:
     explicit ListBox(QWidget *parent);
+    ~ListBox() override;
+    ListBox(const ListBox &) = delete;
+    ListBox &operator=(const ListBox &) = delete;
+    ListBox(ListBox &&) = delete;
+    ListBox &operator=(ListBox &&) = delete;
     [[nodiscard]] int selectedIndex() const;
     void clearChoice();
     // Whether readers were last told that the focus is on the current item

@@ -9,13 +9,23 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QPersistentModelIndex>
-#include <QPointer>
 
+#include <algorithm>
 #include <vector>
 
 namespace quillmoor {
 
 namespace {
+
+class ListAccessible;
+
+// The list interfaces alive, so that a list can end its own while it is whole
+// without making one.
+std::vector<ListAccessible *> &liveLists()
+{
+    static std::vector<ListAccessible *> lists;
+    return lists;
+}
 
 // Qt's list interfaces are private, so the list is told over in full here:
 // Qt's items say they are focused whenever they are current, in a list
@@ -29,8 +39,12 @@ class ListAccessible : public QAccessibleWidget,
 #endif
 {
 public:
-    explicit ListAccessible(ListBox *list) : QAccessibleWidget(list, QAccessible::List) {}
-    ~ListAccessible() override { forgetItems(); }
+    explicit ListAccessible(ListBox *list) : QAccessibleWidget(list, QAccessible::List) { liveLists().push_back(this); }
+    ~ListAccessible() override
+    {
+        forgetItems();
+        std::erase(liveLists(), this);
+    }
     ListAccessible(const ListAccessible &) = delete;
     ListAccessible &operator=(const ListAccessible &) = delete;
     ListAccessible(ListAccessible &&) = delete;
@@ -155,6 +169,16 @@ public:
         return true;
     }
 
+    // Kept until all are deleted: Qt may look an item up through its parent while it deletes one.
+    void forgetItems()
+    {
+        for (QAccessible::Id id : items_) {
+            if (id != 0)
+                QAccessible::deleteAccessibleInterface(id);
+        }
+        items_.clear();
+    }
+
 private:
     [[nodiscard]] QAccessibleInterface *makeItem(int row) const;
 
@@ -166,35 +190,25 @@ private:
         return items;
     }
 
-    void forgetItems()
-    {
-        for (QAccessible::Id id : items_) {
-            if (id != 0)
-                QAccessible::deleteAccessibleInterface(id);
-        }
-        items_.clear();
-    }
-
     // Qt's accessibility cache owns the items; they live as long as the list's interface.
     mutable std::vector<QAccessible::Id> items_;
 };
 
+// An item reaches its list through the list's interface, which deletes it
+// before it goes itself: an item never outlives the interface it points to.
 class ListItemAccessible : public QAccessibleInterface,
                            public QAccessibleActionInterface,
                            public QAccessibleTableCellInterface {
 public:
-    ListItemAccessible(ListBox *list, int row) : list_(list), index_(list->model()->index(row, 0, list->rootIndex())) {}
+    ListItemAccessible(ListAccessible *owner, int row)
+        : owner_(owner), index_(list()->model()->index(row, 0, list()->rootIndex()))
+    {
+    }
 
-    [[nodiscard]] bool isValid() const override { return !list_.isNull() && index_.isValid(); }
+    [[nodiscard]] bool isValid() const override { return owner_->isValid() && index_.isValid(); }
     [[nodiscard]] QObject *object() const override { return nullptr; }
-    [[nodiscard]] QWindow *window() const override
-    {
-        return list_.isNull() ? nullptr : list_->window()->windowHandle();
-    }
-    [[nodiscard]] QAccessibleInterface *parent() const override
-    {
-        return QAccessible::queryAccessibleInterface(list_.data());
-    }
+    [[nodiscard]] QWindow *window() const override { return isValid() ? list()->window()->windowHandle() : nullptr; }
+    [[nodiscard]] QAccessibleInterface *parent() const override { return owner_; }
     [[nodiscard]] QAccessibleInterface *child(int /*index*/) const override { return nullptr; }
     [[nodiscard]] int childCount() const override { return 0; }
     [[nodiscard]] int indexOfChild(const QAccessibleInterface * /*child*/) const override { return -1; }
@@ -214,9 +228,9 @@ public:
 
     [[nodiscard]] QRect rect() const override
     {
-        const ListBox *list = list_.data();
-        if (list == nullptr || !index_.isValid())
+        if (!isValid())
             return {};
+        const ListBox *list = this->list();
         return list->visualRect(index_).translated(list->viewport()->mapToGlobal(QPoint(0, 0)));
     }
 
@@ -225,11 +239,11 @@ public:
     [[nodiscard]] QAccessible::State state() const override
     {
         QAccessible::State state;
-        const ListBox *list = list_.data();
-        if (list == nullptr || !index_.isValid()) {
+        if (!isValid()) {
             state.invalid = true;
             return state;
         }
+        const ListBox *list = this->list();
         state.selectable = true;
         state.focusable = true;
         state.selected = list->selectionModel()->isSelected(index_);
@@ -254,30 +268,47 @@ public:
     {
         if (name != toggleAction() || !isValid())
             return;
-        if (auto *owner = dynamic_cast<ListAccessible *>(parent()))
-            owner->choose(index_.row(),
-                          isSelected() ? QItemSelectionModel::Deselect : QItemSelectionModel::ClearAndSelect);
+        owner_->choose(index_.row(),
+                       isSelected() ? QItemSelectionModel::Deselect : QItemSelectionModel::ClearAndSelect);
     }
     [[nodiscard]] QStringList keyBindingsForAction(const QString & /*name*/) const override { return {}; }
 
-    [[nodiscard]] bool isSelected() const override { return isValid() && list_->selectionModel()->isSelected(index_); }
+    [[nodiscard]] bool isSelected() const override { return isValid() && list()->selectionModel()->isSelected(index_); }
     [[nodiscard]] int columnExtent() const override { return 1; }
     [[nodiscard]] int rowExtent() const override { return 1; }
     [[nodiscard]] int columnIndex() const override { return 0; }
     [[nodiscard]] int rowIndex() const override { return index_.row(); }
     [[nodiscard]] QList<QAccessibleInterface *> columnHeaderCells() const override { return {}; }
     [[nodiscard]] QList<QAccessibleInterface *> rowHeaderCells() const override { return {}; }
-    [[nodiscard]] QAccessibleInterface *table() const override { return parent(); }
+    [[nodiscard]] QAccessibleInterface *table() const override { return owner_; }
 
 private:
-    QPointer<ListBox> list_;
+    [[nodiscard]] ListBox *list() const { return owner_->list(); }
+
+    ListAccessible *owner_;
     QPersistentModelIndex index_;
 };
 
-QAccessibleInterface *ListAccessible::makeItem(int row) const { return new ListItemAccessible(list(), row); }
+QAccessibleInterface *ListAccessible::makeItem(int row) const
+{
+    // The items are this interface's own, cached for it from const lookups.
+    return new ListItemAccessible(const_cast<ListAccessible *>(this), row);
+}
 
 } // namespace
 
 QAccessibleInterface *listBoxAccessible(ListBox *list) { return new ListAccessible(list); }
+
+void endListBoxAccessible(const ListBox *list)
+{
+    // A copy: deleting one takes it out of the live ones.
+    const std::vector<ListAccessible *> lists = liveLists();
+    for (ListAccessible *iface : lists) {
+        if (std::ranges::find(liveLists(), iface) == liveLists().end() || iface->object() != list)
+            continue;
+        iface->forgetItems();
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(iface));
+    }
+}
 
 } // namespace quillmoor

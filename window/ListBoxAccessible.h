@@ -13,4 +13,8 @@ class ListBox;
 // own: one focused object, and no choice made through them while a box is open.
 [[nodiscard]] QAccessibleInterface *listBoxAccessible(ListBox *list);
 
+// Deletes the list's interface and its items, if it has any: the list calls
+// it from its own destructor, so that none of them outlives the list whole.
+void endListBoxAccessible(const ListBox *list);
+
 } // namespace quillmoor

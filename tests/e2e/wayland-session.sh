@@ -36,13 +36,12 @@ wait_until 20 weston_listens || status=$?
 
 # Under AddressSanitizer: Qt's Wayland platform shows its first window through
 # the system's EGL (Mesa, whose driver allocates once and is unloaded before
-# the leak report) and Qt 6.8 talks to the session bus; their libraries keep
-# no frame pointers, so only the slower unwinder reaches the frames that the
-# suppressions name. Without EGL Qt 6.4 draws no title bar, which this test checks.
-sanitizer=()
-[ -z "${ASAN_OPTIONS:-}" ] || sanitizer=("ASAN_OPTIONS=$ASAN_OPTIONS:fast_unwind_on_malloc=0")
+# the leak report) and Qt 6.8 talks to the session bus; only the slow unwinder
+# reaches the frames that the suppressions name. Without EGL Qt 6.4 draws no
+# title bar, which this test checks.
+sanitizer_slow_unwind
 status=0
-(cd "$work" && env -u DISPLAY "${sanitizer[@]}" WAYLAND_DISPLAY="$socket" QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=client \
+(cd "$work" && env -u DISPLAY WAYLAND_DISPLAY="$socket" QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=client \
     LC_ALL=en_US.UTF-8 QT_FONT_DPI=96 "$program" >"$work/test.out" 2>"$work/stderr") || status=$?
 cat "$work/test.out"
 # libwayland's protocol lines begin with a timestamp in brackets; the rest is

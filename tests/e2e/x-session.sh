@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 # shellcheck shell=bash
 # A private X server and one program on it, for end-to-end tests; source it.
-#   x_start DIR          Xvfb on a free display; exports DISPLAY
+#   x_start DIR          Xvfb on a free display; exports DISPLAY, and under
+#                        AddressSanitizer the slow unwinder (sanitizer.sh)
 #   x_launch PROGRAM     starts it and waits for its window (X_APP_WINDOW), focused;
 #                        with X_APP_STDERR set, its stderr is appended to that file
 #   x_key KEY...         real key events to the focused window
@@ -16,6 +17,8 @@
 
 # shellcheck source=tests/support/wait.sh
 . "$(dirname "${BASH_SOURCE[0]}")/../support/wait.sh"
+# shellcheck source=tests/support/sanitizer.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../support/sanitizer.sh"
 
 X_XVFB_PID=""
 X_APP_PID=""
@@ -35,18 +38,14 @@ x_start() {
     X_XVFB_PID=$!
     wait_until 10 test -s "$dir/display" || { echo "Xvfb did not start" >&2; cat "$dir/xvfb.log" >&2; return 1; }
     export DISPLAY=":$(cat "$dir/display")"
+    sanitizer_slow_unwind
 }
 
 x_launch() {
-    # Under AddressSanitizer: Qt's libraries keep no frame pointers, where the
-    # fast unwinder stops, so a leak on Qt's D-Bus thread would show no frame
-    # that its suppression could match. A program's few seconds can afford it.
-    local sanitizer=()
-    [ -z "${ASAN_OPTIONS:-}" ] || sanitizer=("ASAN_OPTIONS=$ASAN_OPTIONS:fast_unwind_on_malloc=0")
     if [ -n "$X_APP_STDERR" ]; then
-        env "${sanitizer[@]}" QT_QPA_PLATFORM=xcb "$@" 2>>"$X_APP_STDERR" &
+        env QT_QPA_PLATFORM=xcb "$@" 2>>"$X_APP_STDERR" &
     else
-        env "${sanitizer[@]}" QT_QPA_PLATFORM=xcb "$@" &
+        env QT_QPA_PLATFORM=xcb "$@" &
     fi
     X_APP_PID=$!
     X_APP_WINDOW=$(x_wait_window '^Quillmoor Shipping Rates$' "$X_APP_PID") || return 1

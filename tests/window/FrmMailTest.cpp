@@ -344,6 +344,7 @@ private slots:
     void oneObjectSaysItIsFocusedAtATime();
     void aChoiceThroughTheListsInterfacesWaitsForTheOpenBox_data();
     void aChoiceThroughTheListsInterfacesWaitsForTheOpenBox();
+    void aListsInterfacesEndBeforeTheWindowUnmakesTheList();
 
 private:
     template <typename T>
@@ -1812,6 +1813,31 @@ void FrmMailTest::aChoiceThroughTheListsInterfacesWaitsForTheOpenBox()
     QVERIFY(chooseZoneC());
     QCOMPARE(list("lstZone")->selectedItems().size(), 1);
     QCOMPARE(list("lstZone")->selectedItems().first()->text(), QStringLiteral("C"));
+}
+
+// The items a reader met are the list's to the end: their parent is the
+// list's interface, and none is left once the window is gone. (That they go
+// before the list is half destroyed, which Qt 6.11's bridge shows under UBSan
+// when a reader has asked for them, the screen reader tests check.)
+void FrmMailTest::aListsInterfacesEndBeforeTheWindowUnmakesTheList()
+{
+    QListWidget *zones = list("lstZone");
+    zones->setFocus();
+    QUILLMOOR_QTRY(QTRY_VERIFY(zones->hasFocus()));
+    // The item the reader is told of, as a reader meets it.
+    QTest::keyClick(zones, Qt::Key_Down);
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(zones);
+    QCOMPARE(iface->role(), QAccessible::List);
+    QAccessibleInterface *focused = iface->focusChild();
+    QVERIFY(focused != nullptr);
+    QCOMPARE(focused->text(QAccessible::Name), QStringLiteral("A"));
+    QCOMPARE(focused->parent(), iface);
+    QVERIFY(iface->child(3) != nullptr);
+    const QList<QAccessible::Id> ids = {QAccessible::uniqueId(iface), QAccessible::uniqueId(focused),
+                                        QAccessible::uniqueId(iface->child(3))};
+    window_.reset();
+    for (QAccessible::Id id : ids)
+        QCOMPARE(QAccessible::accessibleInterface(id), nullptr);
 }
 
 QTEST_MAIN(FrmMailTest)
