@@ -230,8 +230,8 @@ public:
     {
         if (!isValid())
             return {};
-        const ListBox *list = this->list();
-        return list->visualRect(index_).translated(list->viewport()->mapToGlobal(QPoint(0, 0)));
+        const ListBox *box = list();
+        return box->visualRect(index_).translated(box->viewport()->mapToGlobal(QPoint(0, 0)));
     }
 
     [[nodiscard]] QAccessible::Role role() const override { return QAccessible::ListItem; }
@@ -243,13 +243,13 @@ public:
             state.invalid = true;
             return state;
         }
-        const ListBox *list = this->list();
+        const ListBox *box = list();
         state.selectable = true;
         state.focusable = true;
-        state.selected = list->selectionModel()->isSelected(index_);
-        state.disabled = !list->isEnabled();
-        state.invisible = !list->viewport()->rect().intersects(list->visualRect(index_));
-        state.focused = list->focusOnCurrentRow() && list->currentIndex() == QModelIndex(index_);
+        state.selected = box->selectionModel()->isSelected(index_);
+        state.disabled = !box->isEnabled();
+        state.invisible = !box->viewport()->rect().intersects(box->visualRect(index_));
+        state.focused = box->focusOnCurrentRow() && box->currentIndex() == QModelIndex(index_);
         return state;
     }
 
