@@ -768,8 +768,8 @@ void FrmMailTest::theFrameLeavesReturnToTheWindow()
         box->setFocus();
         QUILLMOOR_QTRY(QTRY_COMPARE(QApplication::focusWidget(), box));
         QTest::keyClick(box, Qt::Key_Return);
-        QVERIFY2(box->isChecked() == themeTakesReturn,
-                 themeTakesReturn ? "the theme does not press buttons on Return" : "the theme presses buttons on Return");
+        QVERIFY2(box->isChecked() == themeTakesReturn, themeTakesReturn ? "the theme does not press buttons on Return"
+                                                                        : "the theme presses buttons on Return");
     }
     ReturnCounter window;
     auto *frame = new Frame(QStringLiteral("Frame"), &window);
