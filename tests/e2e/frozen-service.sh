@@ -17,8 +17,9 @@ program=$1
 messages() { grep -ac '^quillmoor.messages: ' "$log" || true; }
 told() { [ "$(messages)" -ge 1 ]; }
 snapshot() { import -window "$X_APP_WINDOW" "$1" 2>/dev/null; }
-# Differing pixels between two pictures of the window.
-differs() { compare -metric AE "$1" "$2" null: 2>&1 || true; }
+# Differing pixels between two pictures of the window: compare's first number,
+# as ImageMagick 7.1.2 adds the normalized one ("0 (0)").
+differs() { { compare -metric AE "$1" "$2" null: 2>&1 || true; } | awk 'NR == 1 { print $1 }'; }
 
 launch() {
     X_APP_STDERR=$log QT_LOGGING_RULES="quillmoor.messages.info=true" LC_ALL=en_US.UTF-8 x_launch "$program"

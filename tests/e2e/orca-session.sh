@@ -11,9 +11,10 @@
 #   said_since LINE TEXTS how many of Orca's lines after LINE start with one of TEXTS
 #   has_said LINE TEXTS   whether there is one; gives up once Orca has ended
 #
-# TEXTS is TEXT or TEXT|TEXT...: Orca 43 and 48 word some things differently
-# ("push button" or "button", a list's name and state in one utterance or in
-# several, an announcement with or without "notification").
+# TEXTS is TEXT or TEXT|TEXT...: Orca 43, 48 and 51 word some things
+# differently ("push button" or "button", a list's name and state in one
+# utterance or in several, an announcement with or without "notification",
+# an utterance with or without a full stop at its end).
 # shellcheck disable=SC2154 # $work and $e2e_dir come from e2e-session.sh
 python=${python:-/usr/bin/python3}
 orca_pid=""

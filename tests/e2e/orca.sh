@@ -46,14 +46,20 @@ X_APP_STDERR=$log
 LC_ALL=en_US.UTF-8 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 x_launch "$program"
 
 orca_start
-[ "$(said_since 0 "Quillmoor Shipping Rates frame")" -gt 0 ] || fail "the window is not read as a frame"
+# The window is read by its title and as a frame: Orca 43 and 48 say its
+# role, Orca 51 leaves the role out when it goes on to the control with the
+# focus, so the role is the one Orca took the active window to have.
+[ "$(said_since 0 "Quillmoor Shipping Rates frame|Quillmoor Shipping Rates'")" -gt 0 ] || fail "the window's title is not read"
+grep -qE "Active window is (\(hopefully\) |believed to be )?\[frame( \| |: ')Quillmoor Shipping Rates[]']" "$spoken" || fail "the window is not read as a frame"
 
 # Entering a list says what is selected in it; the first Down says the row.
-# Orca 48 says the selected row of a list it enters as the row itself.
-expect_speech "nothing selected.|Weight List with 5 items nothing selected." Tab Tab Tab Tab
-expect_speech "<=   1 lb." Down
-expect_speech "A." Tab Down
-expect_speech "<=   1 lb selected.|<=   1 lb." shift+Tab
+# Orca 48 says the selected row of a list it enters as the row itself; Orca 51
+# ends no utterance with a full stop.
+expect_speech "nothing selected.|Weight List with 5 items nothing selected.|Weight List with 5 items nothing selected'" \
+    Tab Tab Tab Tab
+expect_speech "<=   1 lb.|<=   1 lb'" Down
+expect_speech "A.|A'" Tab Down
+expect_speech "<=   1 lb selected.|<=   1 lb.|<=   1 lb'" shift+Tab
 
 # Keypad Enter is Orca's Where Am I: it speaks, and no lookup is made. The
 # charge is announced: a notification before Qt 6.8, an announcement from it
@@ -61,7 +67,7 @@ expect_speech "<=   1 lb selected.|<=   1 lb." shift+Tab
 # announcement or nothing).
 charge="notification \$1.00.|\$1.00'"
 mark=$(lines)
-expect_speech "<=   1 lb selected.|<=   1 lb list item." KP_Enter
+expect_speech "<=   1 lb selected.|<=   1 lb list item.|<=   1 lb list item'" KP_Enter
 expect_speech "$charge" Return
 # Orca 48 drops an announcement that comes within 0.1 s of the program's last
 # one (its flood guard); no one clears a charge that fast. A second lookup

@@ -44,9 +44,10 @@ status=0
 (cd "$work" && env -u DISPLAY WAYLAND_DISPLAY="$socket" QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=client \
     LC_ALL=en_US.UTF-8 QT_FONT_DPI=96 "$program" >"$work/test.out" 2>"$work/stderr") || status=$?
 cat "$work/test.out"
-# libwayland's protocol lines begin with a timestamp in brackets; the rest is
-# the program's own stderr, which fail shows.
-protocol='^\[ *[0-9]+\.[0-9]+\] '
+# libwayland's protocol lines begin with a timestamp in brackets: milliseconds
+# ("[ 1234.567]") before 1.26, the time of day ("[08:04:43.209430]") from it
+# on. The rest is the program's own stderr, which fail shows.
+protocol='^\[ *([0-9]+:[0-9]+:)?[0-9]+\.[0-9]+\] '
 grep -aE "$protocol" "$work/stderr" >"$work/protocol.log" || true
 grep -avE "$protocol" "$work/stderr" >"$log" || true
 [ "$status" -eq 0 ] || fail "the test program failed (status $status)"

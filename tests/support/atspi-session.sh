@@ -35,9 +35,16 @@ atspi_start() {
     ATSPI_DBUS_PID=$(cat "$dir/session-bus.pid")
     DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$dir/session-bus.address")
     export DBUS_SESSION_BUS_ADDRESS
-    "$ATSPI_LIBEXEC/at-spi-bus-launcher" --launch-immediately --a11y=1 >"$dir/at-spi-bus.log" 2>&1 &
+    # at-spi2-core 2.62 takes no --a11y=1 (it aborts on it, whatever its usage
+    # line says), so accessibility is switched on through the bus itself.
+    "$ATSPI_LIBEXEC/at-spi-bus-launcher" --launch-immediately >"$dir/at-spi-bus.log" 2>&1 &
     ATSPI_LAUNCHER_PID=$!
     _atspi_wait_bus "$dir" || return 1
+    dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.freedesktop.DBus.Properties.Set \
+        string:org.a11y.Status string:IsEnabled variant:boolean:true >/dev/null || {
+        echo "atspi: accessibility could not be switched on" >&2
+        return 1
+    }
     "$ATSPI_LIBEXEC/at-spi2-registryd" >"$dir/at-spi-registry.log" 2>&1 &
     ATSPI_REGISTRY_PID=$!
     _atspi_wait_registry || {
@@ -62,10 +69,18 @@ _atspi_bus_address() {
     dbus-send --session --print-reply=literal --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress 2>/dev/null
 }
 
+# Whether the launcher started here owns its name yet. Asked of the session bus,
+# as a call to org.a11y.Bus before then would have the session bus start a
+# launcher of its own from the system's service files.
+_atspi_launcher_named() {
+    dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+        org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus 2>/dev/null | grep -q 'boolean true'
+}
+
 # Gives up once the process $1 that should bring it has ended.
 _atspi_bus_up() {
-    local address
-    address=$(_atspi_bus_address) || address=""
+    local address=""
+    ! _atspi_launcher_named || address=$(_atspi_bus_address) || address=""
     [ -z "$address" ] || return 0
     kill -0 "$1" 2>/dev/null || wait_give_up
     return 1

@@ -15,6 +15,7 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFontDatabase>
@@ -751,27 +752,39 @@ protected:
 };
 
 // Where the platform theme counts Return among the keys that press buttons
-// (GTK's does), a group box takes it as a press on its check box, even
-// without one, and the window never sees it. The program's frame lets it by.
+// (GTK's does), Qt's group box takes it as a press on its check box, even
+// without one, and the window never sees it (Qt 6.4 and 6.8; 6.11 no longer
+// does). The program's frame lets it by. A plain check box shows that the
+// theme in effect presses on Return, as the case claims: buttons read the
+// theme's keys on every Qt version.
 void FrmMailTest::theFrameLeavesReturnToTheWindow()
 {
     const bool themeTakesReturn = qEnvironmentVariableIntValue("QUILLMOOR_THEME_PRESSES_ON_RETURN") == 1;
-    for (const bool ours : {false, true}) {
-        ReturnCounter window;
-        QGroupBox *frame =
-            ours ? new Frame(QStringLiteral("Frame"), &window) : new QGroupBox(QStringLiteral("Box"), &window);
-        auto *items = new QListWidget(frame);
-        items->addItem(QStringLiteral("A"));
-        frame->setGeometry(0, 0, 100, 100);
-        items->setGeometry(10, 20, 50, 50);
+    {
+        QWidget window;
+        auto *box = new QCheckBox(QStringLiteral("Box"), &window);
         window.show();
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
-        items->setFocus();
-        QUILLMOOR_QTRY(QTRY_COMPARE(QApplication::focusWidget(), items));
-        QTest::keyClick(items, Qt::Key_Return);
-        QVERIFY2(window.returns == (ours || !themeTakesReturn ? 1 : 0), ours ? "the frame" : "a plain group box");
+        box->setFocus();
+        QUILLMOOR_QTRY(QTRY_COMPARE(QApplication::focusWidget(), box));
+        QTest::keyClick(box, Qt::Key_Return);
+        QVERIFY2(box->isChecked() == themeTakesReturn, themeTakesReturn ? "the theme does not press buttons on Return"
+                                                                        : "the theme presses buttons on Return");
     }
+    ReturnCounter window;
+    auto *frame = new Frame(QStringLiteral("Frame"), &window);
+    auto *items = new QListWidget(frame);
+    items->addItem(QStringLiteral("A"));
+    frame->setGeometry(0, 0, 100, 100);
+    items->setGeometry(10, 20, 50, 50);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    items->setFocus();
+    QUILLMOOR_QTRY(QTRY_COMPARE(QApplication::focusWidget(), items));
+    QTest::keyClick(items, Qt::Key_Return);
+    QCOMPARE(window.returns, 1);
 }
 
 void FrmMailTest::aKeyConsumedBeforeTheWindowSeesItDoesNothing_data()
