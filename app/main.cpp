@@ -21,6 +21,10 @@ int main(int argc, char *argv[])
     // Wayland finds the window's icon through the desktop entry of this name.
     QGuiApplication::setDesktopFileName(QStringLiteral(QUILLMOOR_APP_ID));
     quillmoor::useWindowStyle(styleNamed);
+    // Message boxes are windows of their own and take the application's font,
+    // not frmMail's. The desktop's default may be any face fontconfig picks
+    // (Liberation Mono where Liberation is the only font installed).
+    QApplication::setFont(quillmoor::windowFont());
     // Beside the program, where the build and the installation both put it;
     // never a path from the environment.
     quillmoor::PrinterModule printing(QCoreApplication::applicationDirPath() +

@@ -142,6 +142,7 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     QApplication app(argc, argv);
     useWindowStyle();
+    QApplication::setFont(windowFont());
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     quillmoor::bench::CapturingReporter r;

@@ -33,15 +33,6 @@ namespace quillmoor {
 
 namespace {
 
-// The sizes are the largest used: with Liberation Sans, which has Arial's
-// metrics, "Print Summary" fits its button and four zones their list at 8 pt.
-QFont windowFont()
-{
-    QFont font(QStringLiteral("Liberation Sans"), 8);
-    font.setStyleHint(QFont::SansSerif);
-    return font;
-}
-
 // Asked for by name at the weight list's size, with the fallback the page
 // takes where the face is missing.
 QFont fixedPitchFace(const QString &family)
@@ -88,6 +79,15 @@ void addItems(QListWidget *list, const Range &texts)
 }
 
 } // namespace
+
+// The sizes are the largest used: with Liberation Sans, which has Arial's
+// metrics, "Print Summary" fits its button and four zones their list at 8 pt.
+QFont windowFont()
+{
+    QFont font(QStringLiteral("Liberation Sans"), 8);
+    font.setStyleHint(QFont::SansSerif);
+    return font;
+}
 
 void chooseCurrencyNaming()
 {

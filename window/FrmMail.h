@@ -5,6 +5,7 @@
 
 // Qt's first: moc stops at <concepts> when <compare> comes before any other
 // standard header.
+#include <QFont>
 #include <QWidget>
 
 #include "shipping/RateTable.h"
@@ -23,6 +24,11 @@ class CommandButton;
 class Frame;
 class ListBox;
 class WidgetView;
+
+// The font the window's controls name, at the size the layout was made for.
+// main() makes it the application's default, so that the message boxes show
+// the window's face too; a test that makes windows does as main() does.
+[[nodiscard]] QFont windowFont();
 
 // Whether amounts show the currency's sign or its code, for the whole process:
 // the sign where the window's and the page's fonts draw it. main() calls it

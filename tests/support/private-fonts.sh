@@ -6,7 +6,9 @@
 #   fonts_private DIR SET          writes DIR/fonts.conf and exports FONTCONFIG_FILE
 #   private-fonts.sh SET CMD...    runs CMD with that font set, in a folder of its own
 # SET is "latin" (Liberation and DejaVu: no CJK font) or "cjk" (those and IPA
-# Gothic), or a set without Liberation, as other distributions have it:
+# Gothic), "liberation" (Liberation alone, as a system installed without
+# recommended packages has it: fontconfig's sans-serif is then Liberation
+# Mono), or a set without Liberation, as other distributions have it:
 # "dejavu" (DejaVu alone), "noto" (Noto Sans, Serif and Mono alone), and
 # "dejavu-cjk" and "noto-cjk" (each with IPA Gothic). The machine's and the
 # user's font settings are not read.
@@ -29,12 +31,13 @@ _fonts_dirs() {
     local liberation=/usr/share/fonts/truetype/liberation dejavu=/usr/share/fonts/truetype/dejavu dirs
     case $2 in
     latin) dirs="$liberation $dejavu" ;;
+    liberation) dirs=$liberation ;;
     cjk) dirs="$liberation $dejavu $_fonts_ipa" ;;
     dejavu) dirs=$dejavu ;;
     dejavu-cjk) dirs="$dejavu $_fonts_ipa" ;;
     noto) dirs=$(_fonts_noto "$1") || return ;;
     noto-cjk) dirs="$(_fonts_noto "$1") $_fonts_ipa" || return ;;
-    *) echo "private-fonts: no font set '$2' (latin, cjk, dejavu, dejavu-cjk, noto or noto-cjk)" >&2; return 2 ;;
+    *) echo "private-fonts: no font set '$2' (latin, cjk, liberation, dejavu, dejavu-cjk, noto or noto-cjk)" >&2; return 2 ;;
     esac
     local d
     for d in $dirs; do

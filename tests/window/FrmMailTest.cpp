@@ -20,6 +20,7 @@
 #include <QEventLoop>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QGlyphRun>
 #include <QGroupBox>
 #include <QHash>
 #include <QKeyEvent>
@@ -35,6 +36,7 @@
 #include <QStyleOptionButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextLayout>
 #include <QTimer>
 
 #include <algorithm>
@@ -291,6 +293,8 @@ private slots:
     void theChargeIsBoxedAndTheWeightsAreInAFixedPitchFont();
     void theWeightsAndThePageAskForCourierNew();
     void theFontsAreAsLargeAsTheyWereWhereTheyFit();
+    void everyMessageBoxIsInTheFaceOfTheWindowsControls_data();
+    void everyMessageBoxIsInTheFaceOfTheWindowsControls();
     void geometryFollowsTheTwipsTableAtTheScreenResolution_data();
     void geometryFollowsTheTwipsTableAtTheScreenResolution();
     void theWindowIsSizedByTheTwipsTable();
@@ -371,6 +375,7 @@ private:
 void FrmMailTest::initTestCase()
 {
     useWindowStyle();
+    QApplication::setFont(windowFont());
     chooseCurrencyNaming();
 }
 
@@ -522,6 +527,85 @@ void FrmMailTest::theFontsAreAsLargeAsTheyWereWhereTheyFit()
     QCOMPARE(shown(window_.get()) + QStringLiteral(", ") + shown(list("lstWeight")), expected);
     for (const char *name : {"Frame1", "Label3", "lblShipping", "cmdPrint", "lstZone"})
         QCOMPARE(control<QWidget>(name)->font(), window_->font());
+}
+
+namespace {
+
+enum class Message { MissingData, LogFull, NothingToPrint, PrintFailed };
+
+// The faces that draw a control's text on its screen, fallbacks included.
+QStringList facesDrawing(QWidget *control)
+{
+    QString text;
+    if (const auto *label = qobject_cast<const QLabel *>(control))
+        text = label->text();
+    else if (const auto *button = qobject_cast<const QAbstractButton *>(control))
+        text = QString(button->text()).remove(QLatin1Char('&'));
+    QTextLayout layout(text, control->font(), control);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    QStringList faces;
+    for (const QGlyphRun &run : layout.glyphRuns())
+        faces << run.rawFont().familyName();
+    faces.removeDuplicates();
+    faces.sort();
+    return faces;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Message)
+
+void FrmMailTest::everyMessageBoxIsInTheFaceOfTheWindowsControls_data()
+{
+    QTest::addColumn<Message>("message");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("Missing Data") << Message::MissingData << QStringLiteral("Missing Data");
+    QTest::newRow("Log Full") << Message::LogFull << QStringLiteral("Log Full");
+    QTest::newRow("nothing to print") << Message::NothingToPrint << QStringLiteral("Error");
+    QTest::newRow("print failure") << Message::PrintFailed << QStringLiteral("Error");
+}
+
+// A box is a window of its own: it takes the application's font, not
+// frmMail's. Under a font set whose default sans-serif is not the window's
+// face (Liberation alone, where it is Liberation Mono) the two part.
+void FrmMailTest::everyMessageBoxIsInTheFaceOfTheWindowsControls()
+{
+    QFETCH(Message, message);
+    QFETCH(QString, title);
+    const QStringList windowFaces = facesDrawing(button("cmdRate"));
+    QVERIFY(!windowFaces.isEmpty());
+    QCOMPARE(facesDrawing(control<QLabel>("Label3")), windowFaces);
+    QString shownTitle;
+    QStringList textFaces;
+    QStringList buttonFaces;
+    const OnMessageBox look([&](QMessageBox *box) {
+        shownTitle = box->windowTitle();
+        if (auto *text = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label")))
+            textFaces = facesDrawing(text);
+        if (QAbstractButton *ok = box->button(QMessageBox::Ok))
+            buttonFaces = facesDrawing(ok);
+        box->accept();
+    });
+    switch (message) {
+    case Message::MissingData: QTest::keyClick(window_.get(), Qt::Key_Return); break;
+    case Message::LogFull:
+        choose(0, 0);
+        for (int i = 0; i <= ShipmentLog::kCapacity; ++i)
+            QTest::mouseClick(button("cmdRate"), Qt::LeftButton);
+        break;
+    case Message::NothingToPrint: QTest::mouseClick(button("cmdPrint"), Qt::LeftButton); break;
+    case Message::PrintFailed:
+        choose(3, 2);
+        QTest::mouseClick(button("cmdRate"), Qt::LeftButton);
+        printer_.failAtOperation = 0;
+        QTest::mouseClick(button("cmdPrint"), Qt::LeftButton);
+        break;
+    }
+    QCOMPARE(shownTitle, title);
+    QCOMPARE(textFaces, windowFaces);
+    QCOMPARE(buttonFaces, windowFaces);
 }
 
 void FrmMailTest::geometryFollowsTheTwipsTableAtTheScreenResolution_data()

@@ -90,6 +90,7 @@ private:
 void RandomUseTest::initTestCase()
 {
     useWindowStyle();
+    QApplication::setFont(windowFont());
     chooseCurrencyNaming();
     // A summary cut short must show as a wrong page, not as none.
     printer_.keepUnfinished = true;

@@ -70,6 +70,7 @@ void WaylandBoxTest::initTestCase()
 {
     QCOMPARE(QGuiApplication::platformName(), QStringLiteral("wayland"));
     useWindowStyle();
+    QApplication::setFont(windowFont());
     chooseCurrencyNaming();
 }
 
