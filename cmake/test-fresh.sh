@@ -121,6 +121,8 @@ Defaults:$user env_keep += "DEBIAN_FRONTEND"
 $user ALL=(root) NOPASSWD: /usr/bin/apt-get
 EOF
     chmod 0440 "$root/etc/sudoers.d/quillmoor-fresh"
+    # sudo looks the host name up, and says so on every call where it cannot.
+    echo "127.0.1.1 $(hostname)" >>"$root/etc/hosts"
     chroot "$root" chown -R "$user:$user" /src
     uid=$(chroot "$root" id -u "$user")
     gid=$(chroot "$root" id -g "$user")
@@ -139,7 +141,10 @@ runs=${runs%; }
 # Inside a plain chroot it is not: the namespace then keeps the mounts' propagation,
 # so its first mount, the root bound onto itself and made private at once, is
 # the only one that reaches the namespace it came from; cleanup ends it.
-unshare --mount --propagation private true 2>/dev/null || propagation=unchanged
+if ! unshare --mount --propagation private true 2>/dev/null; then
+    propagation=unchanged
+    echo "test-fresh: / is not a mount point here (a plain chroot?): the mounts keep their propagation"
+fi
 
 echo "test-fresh: $runs; in the $suite root, $who"
 # shellcheck disable=SC2016 # expanded by the inner shell
