@@ -8,14 +8,21 @@ BUILD_DIR = build/$(PRESET)
 DEPS = $(if $(filter core,$(PRESET)),core,all)
 # The Debian release test-fresh makes a root of: bookworm (12), trixie (13), testing or sid.
 SUITE ?= trixie
+# What test-fresh runs there, make commands separated by ';' ("test;test PRESET=asan"),
+# and, where set, the user it makes there to run them as, with sudo for apt-get alone.
+FRESH_MAKE ?= test
+FRESH_USER ?=
 
-.PHONY: deps deps-run configure build run test test-fresh ci bench bench-page package lint clean
+.PHONY: deps deps-run deps-package configure build run test test-fresh ci bench bench-page package lint clean
 
 deps-run:
 	@sh cmake/install-deps.sh run
 
 deps:
 	@sh cmake/install-deps.sh $(DEPS)
+
+deps-package:
+	@sh cmake/install-deps.sh package
 
 run: deps-run
 	cmake --preset release
@@ -34,7 +41,7 @@ test: build
 # `make test` on a fresh Debian root made for the run and removed after (root only).
 test-fresh:
 	@sh cmake/install-deps.sh fresh
-	bash cmake/test-fresh.sh $(SUITE) test
+	IFS=';' && bash cmake/test-fresh.sh $(if $(FRESH_USER),--user '$(FRESH_USER)') $(SUITE) $$(printf %s '$(FRESH_MAKE)')
 
 # What CI runs on a clean clone.
 ci:
@@ -53,8 +60,11 @@ bench-page: bench
 lint: build
 	bash cmake/lint.sh $(BUILD_DIR)
 
-package: build
-	bash packaging/build-deb.sh $(BUILD_DIR)
+# A build of its own without the tests, so that it needs none of their tools.
+package: deps-package
+	cmake --preset package
+	cmake --build --preset package
+	bash packaging/build-deb.sh build/package
 
 clean:
 	rm -rf build

@@ -5,6 +5,7 @@
 #   install-deps.sh core   building and testing the rate core alone (make test PRESET=core)
 #   install-deps.sh run    building and running the program (make run)
 #   install-deps.sh all    both, and everything the other tests, benchmarks and lint use
+#   install-deps.sh package  building the Debian package (make package): run's set and dpkg-dev
 #   install-deps.sh fresh  making a fresh Debian root to test in (make test-fresh)
 set -eu
 
@@ -26,8 +27,10 @@ case ${1:-all} in
 core) packages=$core_packages ;;
 run) packages=$run_packages ;;
 all) packages="$core_packages $run_packages $test_packages" ;;
+# dpkg-shlibdeps finds the library dependencies; CPack reads each file's type with file.
+package) packages="$run_packages dpkg-dev file" ;;
 fresh) packages="debootstrap git" ;;
-*) echo "usage: install-deps.sh [core|run|all|fresh]" >&2; exit 2 ;;
+*) echo "usage: install-deps.sh [core|run|all|package|fresh]" >&2; exit 2 ;;
 esac
 
 missing=""
@@ -38,15 +41,15 @@ for p in $packages; do
 done
 [ -z "$missing" ] && exit 0
 
-echo "Installing:$missing"
 if [ "$(id -u)" -eq 0 ]; then
     sudo=""
 elif command -v sudo >/dev/null 2>&1; then
     sudo="sudo"
 else
-    echo "These Debian packages are missing and there is no sudo: $missing" >&2
+    echo "Missing Debian packages and no sudo to install them; as root: apt-get install$missing" >&2
     exit 1
 fi
+echo "Installing:$missing"
 export DEBIAN_FRONTEND=noninteractive
 $sudo apt-get update -q
 # shellcheck disable=SC2086

@@ -48,10 +48,12 @@ wm_start() {
     local home=$work/openbox-home
     mkdir -p "$home/config" "$home/data" "$home/cache"
     write_openbox_config "$home/rc.xml" "$home/data"
+    rm -f "$work/openbox-started"
     # Every folder it looks in is the test's own: no user or system settings, no themes.
     HOME=$home XDG_CONFIG_HOME=$home/config XDG_CONFIG_DIRS=$home/config XDG_DATA_HOME=$home/data \
         XDG_DATA_DIRS=$home/data XDG_CACHE_HOME=$home/cache \
-        openbox --sm-disable --config-file "$home/rc.xml" >"$work/openbox.log" 2>&1 &
+        openbox --sm-disable --config-file "$home/rc.xml" --startup "touch $work/openbox-started" \
+        >"$work/openbox.log" 2>&1 &
     wm_pid=$!
     local status=0
     wait_until 20 _wm_running || status=$?
@@ -59,10 +61,16 @@ wm_start() {
     [ "$status" -eq 0 ] || fail "openbox did not take over the screen within 20 s"
 }
 
+# openbox names itself on the screen before its start-up is over, and a
+# window mapped in between was seen never to be managed. Start-up is slow
+# where the fonts' system cache is stale and the user may not write it (a
+# fresh Debian 12 root); the start-up command runs once it is over.
 _wm_running() {
-    case $(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null) in
-        *'window id'*) return 0 ;;
-    esac
+    if [ -e "$work/openbox-started" ]; then
+        case $(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null) in
+            *'window id'*) return 0 ;;
+        esac
+    fi
     kill -0 "$wm_pid" 2>/dev/null || wait_give_up
     return 1
 }

@@ -50,7 +50,8 @@ run() {
     x_launch "$@" || fail "the window did not appear"
     x_key Tab Tab Tab Tab Down Tab Down Return
     wait_until 10 _cups_mapped || fail "the printer module and libcups were not loaded after a lookup"
-    cp "/proc/$X_APP_PID/maps" "$work/maps"
+    # cat, not cp: a copy keeps the mode 0444 of maps, and the second could not overwrite it.
+    cat "/proc/$X_APP_PID/maps" >"$work/maps"
     x_stop_program
 }
 x_stop_program() {

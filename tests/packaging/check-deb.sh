@@ -120,9 +120,11 @@ find /var/lib/dpkg/info -maxdepth 1 -name '*.list' ! -name "$package.list" ! -na
 touch "$admin/available"
 force=()
 [ "$(id -u)" -eq 0 ] || force=(--force-not-root)
+# dpkg will not start without ldconfig and start-stop-daemon on its PATH, and
+# Debian puts them in /sbin and /usr/sbin, which a user's PATH lacks.
 # --path-include undoes a path-exclude in the machine's dpkg.cfg.d (slim images drop man pages).
 scratch_dpkg() {
-    dpkg --root="$root" --log="$tmp/dpkg.log" --path-include='*' "${force[@]}" "$@"
+    PATH=$PATH:/usr/local/sbin:/usr/sbin:/sbin dpkg --root="$root" --log="$tmp/dpkg.log" --path-include='*' "${force[@]}" "$@"
 }
 scratch_state() {
     dpkg-query --admindir="$admin" -W -f='${db:Status-Status}' "$package" 2>/dev/null || true

@@ -8,6 +8,8 @@ set -euo pipefail
 export LC_ALL=C
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# As a user's PATH is, with no sbin folder: the library finds the tools Debian puts there.
+PATH=$(printf %s "$PATH" | tr : '\n' | grep -v '/sbin/*$' | paste -sd: -)
 # shellcheck source=tests/support/private-cups.sh
 . "$here/private-cups.sh"
 
@@ -98,9 +100,8 @@ tcp_listeners_of() {
 }
 
 for tool in cupsd lp lpstat lpadmin cupsenable cupsaccept pdftotext md5sum; do
-    command -v "$tool" >/dev/null 2>&1 || [ -x "/usr/sbin/$tool" ] || fail "$tool is not installed"
+    PATH=$_PCUPS_PATH command -v "$tool" >/dev/null 2>&1 || fail "$tool is not installed"
 done
-PATH="$PATH:/usr/sbin"
 
 # A queue name of this run alone, so that its traces can be told from others'.
 queue=selftest_$$
@@ -174,7 +175,7 @@ cmp -s "$work/in.txt" "$file" || fail "spooled $file differs from the text sent"
 # 3. A rejecting queue makes lp fail and spools nothing.
 cups_reject_jobs "$queue" || fail "cups_reject_jobs"
 if out=$(lp "$work/in.txt" 2>&1); then fail "lp succeeded on a rejecting queue: $out"; fi
-cupsaccept "$queue"
+cups_accept_jobs "$queue" || fail "cups_accept_jobs"
 [ "$(cups_wait_job_file 1 || true)" = "$file" ] || fail "rejected lp left a new job file"
 
 # 4. A stopped printer holds the job: the wait must time out, then succeed once enabled.
@@ -184,8 +185,8 @@ held_job=$(job_id_of "$out")
 if cups_wait_job_file 2 "$held_job" >/dev/null 2>&1; then
     fail "cups_wait_job_file returned job $held_job while the printer was stopped"
 fi
-cupsenable "$queue"
-file=$(cups_wait_job_file 10 "$held_job") || fail "held job $held_job did not complete after cupsenable"
+cups_start_printer "$queue" || fail "cups_start_printer"
+file=$(cups_wait_job_file 10 "$held_job") || fail "held job $held_job did not complete after cups_start_printer"
 cmp -s "$work/in.txt" "$file" || fail "held job file differs from the text sent"
 
 # 4b. A frozen scheduler takes connections but answers nothing; thawed, it answers again.

@@ -39,8 +39,17 @@ _pcups_is_number() {
     esac
 }
 
-# CUPS tools translate their output; every match below is against the English text.
-_pcups_c() { LC_ALL=C LANG=C LANGUAGE='' "$@"; }
+# Debian puts cupsd and the queue tools (lpadmin, cupsenable, cupsaccept, ...)
+# in /usr/sbin, which a user's PATH lacks.
+_PCUPS_PATH=$PATH
+for _pcups_sbin in /usr/sbin /sbin; do
+    case :$_PCUPS_PATH: in *:$_pcups_sbin:*) ;; *) _PCUPS_PATH=$_PCUPS_PATH:$_pcups_sbin ;; esac
+done
+unset _pcups_sbin
+
+# Runs a CUPS tool wherever Debian put it. The tools translate their output;
+# every match below is against the English text.
+_pcups_c() { LC_ALL=C LANG=C LANGUAGE='' PATH=$_PCUPS_PATH "$@"; }
 
 # True while $1 is a live cupsd (or, just after the fork, this shell's child, setsid,
 # setpriv or env about to exec it: on a busy machine the forked shell may not have
@@ -101,8 +110,7 @@ cups_start() {
         return 1
     fi
     local cupsd_bin
-    cupsd_bin=$(command -v cupsd 2>/dev/null || true)
-    [ -n "$cupsd_bin" ] || [ ! -x /usr/sbin/cupsd ] || cupsd_bin=/usr/sbin/cupsd
+    cupsd_bin=$(PATH=$_PCUPS_PATH command -v cupsd 2>/dev/null || true)
     if [ -z "$cupsd_bin" ]; then
         _pcups_err "cups_start: cupsd not found (install cups-daemon)"
         return 1
