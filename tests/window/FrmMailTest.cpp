@@ -835,6 +835,24 @@ protected:
     }
 };
 
+namespace {
+
+// Shows the window, gives the control the keyboard focus and presses Return there.
+bool pressReturnIn(QWidget &window, QWidget *control)
+{
+    window.show();
+    window.activateWindow();
+    if (!QTest::qWaitForWindowActive(&window))
+        return false;
+    control->setFocus();
+    if (!QTest::qWaitFor([control] { return QApplication::focusWidget() == control; }))
+        return false;
+    QTest::keyClick(control, Qt::Key_Return);
+    return true;
+}
+
+} // namespace
+
 // Where the platform theme counts Return among the keys that press buttons
 // (GTK's does), Qt's group box takes it as a press on its check box, even
 // without one, and the window never sees it (Qt 6.4 and 6.8; 6.11 no longer
@@ -847,12 +865,7 @@ void FrmMailTest::theFrameLeavesReturnToTheWindow()
     {
         QWidget window;
         auto *box = new QCheckBox(QStringLiteral("Box"), &window);
-        window.show();
-        window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
-        box->setFocus();
-        QUILLMOOR_QTRY(QTRY_COMPARE(QApplication::focusWidget(), box));
-        QTest::keyClick(box, Qt::Key_Return);
+        QVERIFY(pressReturnIn(window, box));
         QVERIFY2(box->isChecked() == themeTakesReturn, themeTakesReturn ? "the theme does not press buttons on Return"
                                                                         : "the theme presses buttons on Return");
     }
@@ -862,12 +875,7 @@ void FrmMailTest::theFrameLeavesReturnToTheWindow()
     items->addItem(QStringLiteral("A"));
     frame->setGeometry(0, 0, 100, 100);
     items->setGeometry(10, 20, 50, 50);
-    window.show();
-    window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
-    items->setFocus();
-    QUILLMOOR_QTRY(QTRY_COMPARE(QApplication::focusWidget(), items));
-    QTest::keyClick(items, Qt::Key_Return);
+    QVERIFY(pressReturnIn(window, items));
     QCOMPARE(window.returns, 1);
 }
 
