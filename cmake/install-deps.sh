@@ -18,10 +18,16 @@ xvfb xauth xdotool x11-utils imagemagick openbox weston
 cups-daemon cups-client poppler-utils qpdf python3
 dbus-daemon dbus-bin at-spi2-core python3-pyatspi orca
 fonts-dejavu-core fonts-ipafont-gothic fonts-noto-core fontconfig
-qt6-gtk-platformtheme qt6ct
+qt6-gtk-platformtheme qt6ct adwaita-qt6
+kwin-x11 kwin-wayland mutter speech-dispatcher
 clang-format clang-tidy cppcheck
 desktop-file-utils appstream libxml2-utils librsvg2-bin dpkg-dev file lintian
 strace valgrind"
+
+# Qt 6's Breeze style and KDE's platform theme came with Debian 13; Debian 12's
+# packages of those names hold the Qt 5 ones only.
+. /etc/os-release
+[ "${VERSION_ID:-}" = 12 ] || test_packages="$test_packages kde-style-breeze plasma-integration"
 
 case ${1:-all} in
 core) packages=$core_packages ;;
