@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: MIT
 
 #include "app/StartCheck.h"
+#include "app/UserTexts.h"
+#include "money/EnvironmentValue.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -57,8 +59,6 @@ void fillClosedStandardFds()
 
 void dropped(QtMsgType /*type*/, const QMessageLogContext & /*context*/, const QString & /*message*/) {}
 
-bool isSet(const char *value) { return value != nullptr && *value != '\0'; }
-
 // Whether Qt was told to try only the other platform.
 bool excluded(const char *platform)
 {
@@ -73,13 +73,13 @@ std::string displayTried()
     const bool hasX11 = isSet(x11) && !excluded("xcb");
     const bool hasWayland = isSet(wayland) && !excluded("wayland");
     if (!hasX11 && !hasWayland)
-        return "no display is set (DISPLAY or WAYLAND_DISPLAY)";
-    std::string tried = "the display could not be reached (";
+        return std::string(kNoDisplaySet);
+    std::string tried;
     if (hasWayland)
         tried += std::string("WAYLAND_DISPLAY=") + wayland + (hasX11 ? ", " : "");
     if (hasX11)
         tried += std::string("DISPLAY=") + x11;
-    return tried + ")";
+    return displayUnreachable(tried);
 }
 
 void whileStarting(QtMsgType type, const QMessageLogContext &context, const QString &message)
@@ -88,8 +88,7 @@ void whileStarting(QtMsgType type, const QMessageLogContext &context, const QStr
         heldBack.push_back({type, context.file, context.line, context.function, context.category, message});
         return;
     }
-    const std::string line =
-        QUILLMOOR_PROGRAM_NAME ": needs a graphical desktop session, but " + displayTried() + ".\n";
+    const std::string line = needsADesktop(displayTried());
     if (stderrIsSafe) {
         std::fputs(line.c_str(), stderr);
         std::fflush(stderr);

@@ -3,6 +3,7 @@
 
 #include "app/StartCheck.h"
 #include "window/FrmMail.h"
+#include "window/ProcessHooks.h"
 #include "window/QuitOnSignal.h"
 #include "window/StartupWork.h"
 
@@ -16,6 +17,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     quillmoor::startChecked();
     quillmoor::quitOnSignals();
+    quillmoor::installWindowHooks();
     // X11 makes the name the window's class, which the desktop entry matches.
     QApplication::setApplicationName(QStringLiteral(QUILLMOOR_PROGRAM_NAME));
     // Wayland finds the window's icon through the desktop entry of this name.

@@ -10,6 +10,7 @@
 #include "money/CurrencyFormat.h"
 #include "shipping/RateTable.h"
 #include "window/FrmMail.h"
+#include "window/ProcessHooks.h"
 
 #include <benchmark/benchmark.h>
 
@@ -141,6 +142,7 @@ int main(int argc, char **argv)
 {
     benchmark::Initialize(&argc, argv);
     QApplication app(argc, argv);
+    installWindowHooks();
     useWindowStyle();
     QApplication::setFont(windowFont());
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 
 #include "money/CurrencyFormat.h"
+#include "money/EnvironmentValue.h"
 
 #include <atomic>
 #include <cstdint>
@@ -14,8 +15,6 @@
 namespace quillmoor {
 
 namespace {
-
-bool isSet(const char *value) { return value != nullptr && *value != '\0'; }
 
 // glibc's wchar_t holds UCS-4 code points whatever the locale's encoding,
 // so this is exact for ISO-8859, EUC and KOI8 locales alike.

@@ -59,7 +59,7 @@ std::string formatCurrency(Currency amount);
 std::string regionalCurrencySign();
 
 // Applies to every formatCurrency from now on, in every thread. Set once at
-// start-up, by chooseCurrencyNaming() (window/FrmMail.h) from main().
+// start-up, before the first amount is shown.
 void setCurrencyNaming(CurrencyNaming naming);
 
 } // namespace quillmoor

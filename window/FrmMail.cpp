@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: MIT
 
 #include "window/FrmMail.h"
+#include "window/UserTexts.h"
 
-#include "window/AccessibleFactory.h"
 #include "window/ChargeDisplay.h"
 #include "window/CommandButton.h"
 #include "window/Frame.h"
@@ -103,8 +103,7 @@ FrmMail::FrmMail(PrintTargetFactory makePrinter, QWidget *parent)
     : QWidget(parent), makePrinter_(std::move(makePrinter))
 {
     if (!makePrinter_)
-        makePrinter_ = [] { return unavailablePrinter("This window was started without a printer."); };
-    installAccessibleFactory();
+        makePrinter_ = [] { return unavailablePrinter(std::string(kStartedWithoutPrinter)); };
     createControls();
     placeControls();
     fitFonts();
@@ -127,36 +126,36 @@ void FrmMail::createControls()
     // Before any control is made: one that measures its text with the
     // desktop's font would load that font for nothing.
     setFont(windowFont());
-    setWindowTitle(QStringLiteral("Quillmoor Shipping Rates"));
+    setWindowTitle(toQString(kWindowTitle));
     setWindowIcon(builtInIcon());
     // Its size is fixed: no maximize control.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
 
-    Frame1 = named(new Frame(QStringLiteral("Select Weight and Zone"), this), "Frame1");
-    Label1 = named(new QLabel(QStringLiteral("Weight"), Frame1), "Label1");
+    Frame1 = named(new Frame(toQString(kFrameTitle), this), "Frame1");
+    Label1 = named(new QLabel(toQString(kWeightCaption), Frame1), "Label1");
     lstWeight = named(new ListBox(Frame1), "lstWeight");
     addItems(lstWeight, kWeightClassTexts);
     lstWeight->setAccessibleName(Label1->text());
     Label1->setBuddy(lstWeight);
-    Label2 = named(new QLabel(QStringLiteral("Zone"), Frame1), "Label2");
+    Label2 = named(new QLabel(toQString(kZoneCaption), Frame1), "Label2");
     lstZone = named(new ListBox(Frame1), "lstZone");
     addItems(lstZone, kZoneTexts);
     lstZone->setAccessibleName(Label2->text());
     Label2->setBuddy(lstZone);
 
-    Label3 = named(new QLabel(QStringLiteral("Charge"), this), "Label3");
+    Label3 = named(new QLabel(toQString(kChargeCaption), this), "Label3");
     lblShipping = named(new ChargeDisplay(this), "lblShipping");
     lblShipping->setFrameStyle(QFrame::Box | QFrame::Plain);
     lblShipping->setLineWidth(1);
     lblShipping->setAlignment(Qt::AlignCenter);
     Label3->setBuddy(lblShipping);
 
-    cmdRate = named(new CommandButton(QStringLiteral("&FindRate"), this), "cmdRate");
+    cmdRate = named(new CommandButton(toQString(kFindRateText), this), "cmdRate");
     cmdRate->setDefault(true);
-    cmdClear = named(new CommandButton(QStringLiteral("&Clear"), this), "cmdClear");
-    cmdPrint = named(new CommandButton(QStringLiteral("&Print Summary"), this), "cmdPrint");
-    cmdExit = named(new CommandButton(QStringLiteral("E&xit"), this), "cmdExit");
+    cmdClear = named(new CommandButton(toQString(kClearText), this), "cmdClear");
+    cmdPrint = named(new CommandButton(toQString(kPrintSummaryText), this), "cmdPrint");
+    cmdExit = named(new CommandButton(toQString(kExitText), this), "cmdExit");
 
     view_ = std::make_unique<WidgetView>(this, lstWeight, lstZone, lblShipping, Label3->text());
 }

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: MIT
 
 #include "window/ListBox.h"
+#include "window/QtText.h"
+#include "window/UserTexts.h"
 
 #include "window/FocusRing.h"
 #include "window/ListBoxAccessible.h"
@@ -135,8 +137,8 @@ void ListBox::describeSelection()
 {
     // Readers say a list's description on entry: the choice can be checked without changing it.
     const int row = selectedIndex();
-    setAccessibleDescription(row == -1 ? QStringLiteral("nothing selected")
-                                       : item(row)->text() + QStringLiteral(" selected"));
+    setAccessibleDescription(row == -1 ? toQString(kNothingSelected)
+                                       : item(row)->text() + toQString(kSelectedAfterItem));
 }
 
 void ListBox::announceCurrentRow()

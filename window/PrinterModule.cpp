@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 
 #include "window/PrinterModule.h"
+#include "window/UserTexts.h"
 
 #include "window/StartupWork.h"
 
@@ -46,7 +47,6 @@ using ReadyPrinter = void (*)();
 constexpr const char *kEntry = "quillmoor_make_printer_target";
 // Optional: what only a first print would do, run on the window's thread.
 constexpr const char *kReadyEntry = "quillmoor_ready_printer";
-constexpr const char *kReinstall = " Reinstalling Quillmoor Shipping Rates puts it right.";
 
 class UnavailablePrinter : public PrintTarget {
 public:
@@ -146,19 +146,9 @@ private:
     void load();
     std::string problemWith(int fd) const;
     // From errno, as the failed call left it.
-    [[nodiscard]] std::string unreadable() const
-    {
-        const std::string why = std::strerror(errno);
-        return "The printing support file " + path + " cannot be read: " + why + ".";
-    }
-    [[nodiscard]] std::string damaged(const char *how) const
-    {
-        return "The printing support file " + path + " is damaged: " + how + "." + kReinstall;
-    }
-    [[nodiscard]] std::string notOurs(const char *how) const
-    {
-        return "The file " + path + " is not this program's printing support: " + how + "." + kReinstall;
-    }
+    [[nodiscard]] std::string unreadable() const { return moduleUnreadable(path, std::strerror(errno)); }
+    [[nodiscard]] std::string damaged(const char *how) const { return moduleDamaged(path, how); }
+    [[nodiscard]] std::string notOurs(const char *how) const { return moduleNotOurs(path, how); }
 };
 
 // Reads no more than the headers: a file cut short would be mapped past its
@@ -169,41 +159,41 @@ std::string PrinterModule::State::problemWith(int fd) const
     if (fstat(fd, &status) != 0)
         return unreadable();
     if (!S_ISREG(status.st_mode))
-        return notOurs("it is not a file");
+        return notOurs(kNotAFile);
     const auto size = static_cast<std::uint64_t>(status.st_size);
     if (size == 0)
-        return damaged("it is empty");
+        return damaged(kEmpty);
     static constexpr unsigned char kMagic[] = {ELFMAG0, ELFMAG1, ELFMAG2, ELFMAG3};
     unsigned char ident[EI_NIDENT] = {};
     const std::size_t identSize = std::min<std::uint64_t>(size, EI_NIDENT);
     if (!readAt(fd, ident, identSize, 0))
         return unreadable();
     if (std::memcmp(ident, kMagic, std::min<std::size_t>(identSize, SELFMAG)) != 0)
-        return damaged("it is not a program library");
+        return damaged(kNotAProgramLibrary);
     ElfW(Ehdr) header{};
     if (size < sizeof header || !readAt(fd, &header, sizeof header, 0))
-        return damaged("it ends early, cut short");
+        return damaged(kCutShort);
     if (header.e_ident[EI_CLASS] != __ehdr_start.e_ident[EI_CLASS] ||
         header.e_ident[EI_DATA] != __ehdr_start.e_ident[EI_DATA] || header.e_machine != __ehdr_start.e_machine)
-        return notOurs("it is built for another kind of computer");
+        return notOurs(kOtherComputer);
     if (header.e_type != ET_DYN)
-        return notOurs("it is not a shared library");
+        return notOurs(kNotASharedLibrary);
     if (header.e_phentsize != sizeof(ElfW(Phdr)) || header.e_phnum == 0)
-        return damaged("its table of contents is unreadable");
+        return damaged(kContentsUnreadable);
     if (!inside(header.e_phoff, header.e_phnum, header.e_phentsize, size) ||
         (header.e_shoff != 0 && !inside(header.e_shoff, header.e_shnum, header.e_shentsize, size)))
-        return damaged("it ends early, cut short");
+        return damaged(kCutShort);
     std::vector<ElfW(Phdr)> segments(header.e_phnum);
     if (!readAt(fd, segments.data(), segments.size() * sizeof(ElfW(Phdr)), static_cast<off_t>(header.e_phoff)))
-        return damaged("it ends early, cut short");
+        return damaged(kCutShort);
     bool dynamic = false;
     for (const ElfW(Phdr) & segment : segments) {
         dynamic = dynamic || segment.p_type == PT_DYNAMIC;
         if (segment.p_type == PT_LOAD && !inside(segment.p_offset, 1, segment.p_filesz, size))
-            return damaged("it ends early, cut short");
+            return damaged(kCutShort);
     }
     if (!dynamic)
-        return notOurs("it is not a shared library");
+        return notOurs(kNotASharedLibrary);
     return {};
 }
 
@@ -213,7 +203,7 @@ void PrinterModule::State::load()
         return;
     const Fd file(open(localPath.constData(), O_RDONLY | O_CLOEXEC));
     if (file.get() == -1) {
-        failure = errno == ENOENT ? "The printing support file " + path + " is missing." + kReinstall : unreadable();
+        failure = errno == ENOENT ? moduleMissing(path) : unreadable();
         return;
     }
     if (failure = problemWith(file.get()); !failure.empty())
@@ -228,13 +218,13 @@ void PrinterModule::State::load()
         std::string why = dlerror();
         if (why.starts_with(byFd + ": "))
             why.erase(0, byFd.size() + 2);
-        failure = "The printing support file " + path + " could not be loaded: " + why + "." + kReinstall;
+        failure = moduleNotLoaded(path, why);
         return;
     }
     void *entry = dlsym(handle, kEntry);
     if (!entry) {
         dlclose(handle);
-        failure = notOurs("it has no printer entry");
+        failure = notOurs(kNoPrinterEntry);
         return;
     }
     // Never closed: the targets it makes run its code.
@@ -327,9 +317,9 @@ PrintTargetFactory PrinterModule::factory() const
             if (std::unique_ptr<PrintTarget> target(make()); target)
                 return target;
         } catch (const std::exception &error) {
-            return unavailablePrinter("The printing support could not start: " + std::string(error.what()) + ".");
+            return unavailablePrinter(printingCouldNotStart(error.what()));
         }
-        return unavailablePrinter("The printing support could not start.");
+        return unavailablePrinter(std::string(kPrintingCouldNotStart));
     };
 }
 

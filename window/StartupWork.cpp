@@ -5,12 +5,15 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
 #include <fontconfig/fontconfig.h>
 
+#include <algorithm>
 #include <system_error>
+#include <vector>
 
 namespace quillmoor {
 
@@ -39,24 +42,32 @@ private:
     std::function<void()> task_;
 };
 
-// Restarts its timer at every input event, so the task waits for a pause.
-class QuietWatch : public QObject {
+// Restarts the timers of the tasks waiting at every input event, so that each
+// waits for a pause.
+class UserPauseWatch : public QObject {
 public:
-    QuietWatch(std::chrono::milliseconds quiet, std::function<void()> task)
-        : QObject(QCoreApplication::instance()), task_(std::move(task))
+    UserPauseWatch() : QObject(QCoreApplication::instance()) { QCoreApplication::instance()->installEventFilter(this); }
+
+    void add(std::chrono::milliseconds quiet, std::function<void()> task)
     {
-        timer_.setSingleShot(true);
-        timer_.setInterval(quiet);
-        connect(&timer_, &QTimer::timeout, this, &QuietWatch::run);
-        QCoreApplication::instance()->installEventFilter(this);
-        timer_.start();
+        auto *timer = new QTimer(this);
+        timer->setSingleShot(true);
+        timer->setInterval(quiet);
+        connect(timer, &QTimer::timeout, this, [this, timer, task = std::move(task)] {
+            waiting_.erase(std::remove(waiting_.begin(), waiting_.end(), timer), waiting_.end());
+            timer->deleteLater();
+            task();
+        });
+        waiting_.push_back(timer);
+        timer->start();
     }
 
 protected:
     bool eventFilter(QObject * /*watched*/, QEvent *event) override
     {
         if (isInput(event->type()))
-            timer_.start();
+            for (QTimer *timer : waiting_)
+                timer->start();
         return false;
     }
 
@@ -67,16 +78,10 @@ private:
                type == QEvent::MouseButtonRelease || type == QEvent::Wheel;
     }
 
-    void run()
-    {
-        QCoreApplication::instance()->removeEventFilter(this);
-        task_();
-        deleteLater();
-    }
-
-    QTimer timer_;
-    std::function<void()> task_;
+    std::vector<QTimer *> waiting_;
 };
+
+QPointer<UserPauseWatch> pauseWatch;
 
 } // namespace
 
@@ -91,10 +96,19 @@ std::jthread readFontConfigAhead()
     }
 }
 
+void watchForUserPauses()
+{
+    if (!pauseWatch && QCoreApplication::instance())
+        pauseWatch = new UserPauseWatch;
+}
+
 void whenUserIsQuiet(std::chrono::milliseconds quiet, std::function<void()> task)
 {
-    if (QCoreApplication::instance())
-        new QuietWatch(quiet, std::move(task));
+    if (!QCoreApplication::instance())
+        return;
+    if (!pauseWatch)
+        qFatal("whenUserIsQuiet needs watchForUserPauses() first");
+    pauseWatch->add(quiet, std::move(task));
 }
 
 void whenPaintedAndIdle(QWidget *window, std::function<void()> task) { new FirstPaintWatch(window, std::move(task)); }

@@ -23,7 +23,12 @@ void whenPaintedAndIdle(QWidget *window, std::function<void()> task);
 
 // Runs `task` from the event loop once no key, click or wheel has reached the
 // application for `quiet`: work that would delay an answer the user waits for.
+// Needs the watch below; without an application object it does nothing.
 void whenUserIsQuiet(std::chrono::milliseconds quiet, std::function<void()> task);
+
+// Sees the application's input from now on, for whenUserIsQuiet: one event
+// filter for the whole run (installWindowHooks() calls it). Again does nothing.
+void watchForUserPauses();
 
 // Longer than the gap between the keys of a word or the clicks of a choice.
 inline constexpr std::chrono::milliseconds kUserPause{150};

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 
 #include "window/WidgetView.h"
+#include "window/UserTexts.h"
 
 #include "window/AccessibleFactory.h"
 #include "window/ChargeNotification.h"
@@ -51,7 +52,7 @@ void WidgetView::setCharge(std::string_view text)
     // the name changed.
     charge_->setText(charge);
     // Only Clear empties it, and withdraws the choice with it.
-    announceFrom(charge_, charge.isEmpty() ? chargeCaption_ + QStringLiteral(" and choice cleared") : charge);
+    announceFrom(charge_, charge.isEmpty() ? chargeCaption_ + toQString(kClearedAfterCaption) : charge);
 }
 
 WidgetView::~WidgetView()

@@ -3,7 +3,8 @@
 
 #include "FrmMailFixture.h"
 #include "support/QtTry.h"
-#include "window/StartupWork.h"
+#include "window/ProcessHooks.h"
+#include "window/WindowStyle.h"
 
 #include <QApplication>
 #include <QTest>
@@ -15,6 +16,7 @@ namespace quillmoor::testing {
 
 void FrmMailFixture::initTestCase()
 {
+    installWindowHooks();
     useWindowStyle();
     QApplication::setFont(windowFont());
     chooseCurrencyNaming();

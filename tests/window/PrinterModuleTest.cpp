@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 
 #include "window/PrinterModule.h"
+#include "window/ProcessHooks.h"
 
 #include "support/QtTry.h"
 
@@ -66,6 +67,7 @@ class PrinterModuleTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { installWindowHooks(); }
     void init();
     void aFileThatCannotBeTheModuleIsNamedAndSaysWhy_data();
     void aFileThatCannotBeTheModuleIsNamedAndSaysWhy();

@@ -14,6 +14,7 @@
 #include "support/PrinterSpy.h"
 #include "support/QtTry.h"
 #include "window/FrmMail.h"
+#include "window/ProcessHooks.h"
 
 #include <QApplication>
 #include <QTest>
@@ -89,6 +90,7 @@ private:
 
 void RandomUseTest::initTestCase()
 {
+    installWindowHooks();
     useWindowStyle();
     QApplication::setFont(windowFont());
     chooseCurrencyNaming();

@@ -5,6 +5,7 @@
 // tests/e2e/wayland-session.sh, which also reads the protocol log.
 #include "support/RecordingPrintTarget.h"
 #include "window/FrmMail.h"
+#include "window/ProcessHooks.h"
 #include "window/TwipsLayout.h"
 
 #include <QApplication>
@@ -69,6 +70,7 @@ private:
 void WaylandBoxTest::initTestCase()
 {
     QCOMPARE(QGuiApplication::platformName(), QStringLiteral("wayland"));
+    installWindowHooks();
     useWindowStyle();
     QApplication::setFont(windowFont());
     chooseCurrencyNaming();
