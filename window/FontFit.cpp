@@ -35,7 +35,10 @@ bool fits(const QLabel *label)
 {
     const QFontMetrics metrics = label->fontMetrics();
     const QRect room = label->contentsRect();
-    return metrics.horizontalAdvance(label->text()) <= room.width() && metrics.height() <= room.height();
+    // A last glyph may reach past its advance, and the label clips it.
+    const QRect ink = metrics.tightBoundingRect(label->text());
+    const int width = std::max(metrics.horizontalAdvance(label->text()), ink.right() + 1) - std::min(0, ink.left());
+    return width <= room.width() && metrics.height() <= room.height();
 }
 
 bool fits(const QGroupBox *frame)

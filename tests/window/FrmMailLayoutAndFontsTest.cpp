@@ -9,9 +9,11 @@
 #include "report/SummaryReport.h"
 #include "support/MessageBoxAnswerer.h"
 #include "support/QtTry.h"
+#include "window/FontFit.h"
 #include "window/QtText.h"
 #include "window/TwipsLayout.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -20,9 +22,11 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QStyleFactory>
 #include <QStyleOptionButton>
+#include <QStyleOptionGroupBox>
 #include <QTest>
 
 #include <algorithm>
@@ -36,26 +40,60 @@ using namespace quillmoor::testing;
 
 namespace {
 
-// What of a control's text its font and size cut off, or nothing.
+// Where the style puts a group box's title.
+QRect titleRect(const QGroupBox *frame)
+{
+    QStyleOptionGroupBox option;
+    option.initFrom(frame);
+    option.text = frame->title();
+    option.textAlignment = frame->alignment();
+    option.lineWidth = 1;
+    option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+    option.features = frame->isFlat() ? QStyleOptionFrame::Flat : QStyleOptionFrame::None;
+    return frame->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, frame);
+}
+
+// Where a caption's ink lies once drawn aligned in `room`.
+QRect inkIn(const QFontMetrics &metrics, const QRect &room, Qt::Alignment alignment, const QString &caption)
+{
+    const QString shown = QString(caption).remove(QLatin1Char('&'));
+    const QRect line = metrics.boundingRect(room, static_cast<int>(alignment), shown);
+    return metrics.tightBoundingRect(shown).translated(line.left(), line.top() + metrics.ascent());
+}
+
+// What of a control's text a user would not see whole, or nothing: judged
+// from where the style and the control put the text and what the font
+// measures, never from the window's own fitting rule.
 QString whatIsCut(const QWidget *widget)
 {
     if (const auto *b = qobject_cast<const QPushButton *>(widget)) {
         QStyleOptionButton option;
         option.initFrom(b);
         const QRect room = b->style()->subElementRect(QStyle::SE_PushButtonContents, &option, b);
-        // Some room on each side, or the caption reads as cut by the frame.
-        const int needed = b->fontMetrics().horizontalAdvance(QString(b->text()).remove(QLatin1Char('&'))) + 4;
-        if (needed > room.width())
-            return QStringLiteral("the caption needs %1 px, has %2").arg(needed).arg(room.width());
+        const QRect ink = inkIn(b->fontMetrics(), room, Qt::AlignCenter, b->text());
+        // Ink that reaches the frame reads as cut by it: a clear pixel on each side.
+        if (!room.adjusted(1, 0, -1, 0).contains(QRect(ink.left(), room.top(), ink.width(), 1)))
+            return QStringLiteral("the caption's ink spans %1 px of the %2 inside the frame")
+                .arg(ink.width())
+                .arg(room.width());
         if (b->fontMetrics().height() > room.height())
             return QStringLiteral("the caption is higher than its button");
     } else if (const auto *l = qobject_cast<const QLabel *>(widget)) {
-        if (l->fontMetrics().horizontalAdvance(l->text()) > l->contentsRect().width() ||
-            l->fontMetrics().height() > l->contentsRect().height())
-            return QStringLiteral("the caption is larger than its label");
+        const QRect room = l->contentsRect();
+        const QRect ink = inkIn(l->fontMetrics(), room, l->alignment(), l->text());
+        if (ink.left() < room.left() || ink.right() > room.right() || l->fontMetrics().height() > room.height())
+            return QStringLiteral("the caption's ink spans %1 px of the label's %2").arg(ink.width()).arg(room.width());
     } else if (const auto *frame = qobject_cast<const QGroupBox *>(widget)) {
-        if (frame->fontMetrics().horizontalAdvance(frame->title()) >= frame->width() - 16)
-            return QStringLiteral("the title is wider than its frame");
+        // The title sits in the frame's top line: with as much line after it
+        // as before, it reads as whole and not as run into the corner.
+        const QRect title = titleRect(frame);
+        const QRect ink = inkIn(frame->fontMetrics(), title, Qt::AlignLeft | Qt::AlignVCenter, frame->title());
+        if (!frame->rect().contains(title) || ink.left() < title.left() || ink.right() > title.right() ||
+            frame->rect().right() - ink.right() < title.left() - frame->rect().left())
+            return QStringLiteral("the title's ink runs from %1 to %2 in a frame to %3")
+                .arg(ink.left())
+                .arg(ink.right())
+                .arg(frame->rect().right());
     } else if (const auto *items = qobject_cast<const QListWidget *>(widget)) {
         if (items->verticalScrollBar()->isVisible() || items->horizontalScrollBar()->isVisible())
             return QStringLiteral("a scroll bar shows");
@@ -170,6 +208,10 @@ private slots:
     void activationRepaintsTheItemsOnlyWhereTheyCanChange_data();
     void activationRepaintsTheItemsOnlyWhereTheyCanChange();
     void theCurrencyIsNamedAsTheFontsCanDrawIt();
+    void aStretchedCaptionShrinksUntilItShowsWhole_data();
+    void aStretchedCaptionShrinksUntilItShowsWhole();
+    void fittingSettlesWithinHalfAPointOfTheLargestThatFits_data();
+    void fittingSettlesWithinHalfAPointOfTheLargestThatFits();
 };
 
 void FrmMailLayoutAndFontsTest::controlsHaveTheirNamesKindsParentsAndTexts_data()
@@ -552,6 +594,101 @@ void FrmMailLayoutAndFontsTest::theCurrencyIsNamedAsTheFontsCanDrawIt()
     QTest::mouseClick(button("cmdPrint"), Qt::LeftButton);
     QCOMPARE(printer_.pages.size(), 1u);
     QCOMPARE(QString::fromStdString(printer_.pages[0].at(6)), QStringLiteral("line:<=   3 lb|B|") + expected);
+}
+
+namespace {
+
+QString captionOf(const QWidget *widget)
+{
+    if (const auto *label = qobject_cast<const QLabel *>(widget))
+        return label->text();
+    if (const auto *frame = qobject_cast<const QGroupBox *>(widget))
+        return frame->title();
+    return qobject_cast<const QAbstractButton *>(widget)->text();
+}
+
+void setCaption(QWidget *widget, const QString &caption)
+{
+    if (auto *label = qobject_cast<QLabel *>(widget))
+        label->setText(caption);
+    else if (auto *frame = qobject_cast<QGroupBox *>(widget))
+        frame->setTitle(caption);
+    else
+        qobject_cast<QAbstractButton *>(widget)->setText(caption);
+}
+
+} // namespace
+
+void FrmMailLayoutAndFontsTest::aStretchedCaptionShrinksUntilItShowsWhole_data()
+{
+    QTest::addColumn<QString>("style");
+    QTest::addColumn<QByteArray>("name");
+    // Fusion draws a frame's title above its line, Windows in a gap of it.
+    for (const char *style : {"Fusion", "Windows"})
+        for (const char *name : {"Label1", "Label2", "Label3", "Frame1", "cmdRate", "cmdPrint"})
+            QTest::addRow("%s %s", style, name) << QString::fromLatin1(style) << QByteArray(name);
+}
+
+// The window's captions fit with room to spare under every font set; one
+// stretched until the user would see it cut is what the fitting is for.
+void FrmMailLayoutAndFontsTest::aStretchedCaptionShrinksUntilItShowsWhole()
+{
+    QFETCH(QString, style);
+    QFETCH(QByteArray, name);
+    const QString before = QApplication::style()->name();
+    const auto restore = qScopeGuard([&before] { QApplication::setStyle(before); });
+    QApplication::setStyle(style);
+    window_ = std::make_unique<FrmMail>(printer_.factory());
+    showWindow();
+    auto *widget = control<QWidget>(name.constData());
+    QString caption = captionOf(widget);
+    const int first = static_cast<int>(caption.size());
+    while (whatIsCut(widget).isEmpty() && caption.size() < 4 * first) {
+        caption += caption.at(caption.size() % first);
+        setCaption(widget, caption);
+    }
+    QVERIFY2(!whatIsCut(widget).isEmpty(), "the caption shows whole however long");
+    QVERIFY(!showsItsTextWhole(widget));
+    const QFont wanted = widget->font();
+    applyLargestFitting(
+        wanted, [widget](const QFont &font) { widget->setFont(font); }, [widget] { return showsItsTextWhole(widget); });
+    QVERIFY2(widget->font().pointSizeF() < wanted.pointSizeF(), "the font kept its size");
+    const QString cut = whatIsCut(widget);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut));
+    QCOMPARE(widget->font().family(), wanted.family());
+}
+
+void FrmMailLayoutAndFontsTest::fittingSettlesWithinHalfAPointOfTheLargestThatFits_data()
+{
+    QTest::addColumn<qreal>("wanted");
+    QTest::addColumn<qreal>("largestThatFits");
+    QTest::newRow("the size wanted") << 8.0 << 8.0;
+    QTest::newRow("a little less") << 8.0 << 7.9;
+    QTest::newRow("a point less") << 9.0 << 7.95;
+    QTest::newRow("two and a half points less") << 8.0 << 5.55;
+    QTest::newRow("an odd size wanted") << 8.3 << 6.4;
+}
+
+// The texts are only as much smaller as they must be.
+void FrmMailLayoutAndFontsTest::fittingSettlesWithinHalfAPointOfTheLargestThatFits()
+{
+    QFETCH(qreal, wanted);
+    QFETCH(qreal, largestThatFits);
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPointSizeF(wanted);
+    std::vector<qreal> applied;
+    applyLargestFitting(
+        font, [&applied](const QFont &tried) { applied.push_back(tried.pointSizeF()); },
+        [&applied, largestThatFits] { return applied.back() <= largestThatFits + 1e-9; });
+    QVERIFY(!applied.empty());
+    QCOMPARE(applied.front(), wanted);
+    QVERIFY2(applied.back() <= largestThatFits + 1e-9, qPrintable(QString::number(applied.back())));
+    QVERIFY2(applied.back() > largestThatFits - 0.5, qPrintable(QString::number(applied.back())));
+    // Each size tried is smaller than the one before, and only the last fits.
+    QVERIFY(std::is_sorted(applied.rbegin(), applied.rend()));
+    QVERIFY(std::adjacent_find(applied.begin(), applied.end()) == applied.end());
+    QVERIFY(std::all_of(applied.begin(), applied.end() - 1,
+                        [largestThatFits](qreal size) { return size > largestThatFits; }));
 }
 
 QUILLMOOR_WINDOW_TEST(FrmMailLayoutAndFontsTest)
