@@ -30,6 +30,8 @@ const QString kMissingPrompt = QStringLiteral("Please select the weight and zone
 
 // The ways an assistive technology chooses in a list besides the keys.
 enum class AccessibleChoice { TableRow, ItemToggle, Selection };
+// The ways it withdraws a choice: the table's row, the selection's item, the whole selection.
+enum class AccessibleWithdrawal { TableRow, SelectionItem, SelectionClear };
 
 enum class Message { MissingData, LogFull, NothingToPrint, PrintFailed };
 
@@ -56,6 +58,7 @@ QStringList facesDrawing(QWidget *control)
 } // namespace
 
 Q_DECLARE_METATYPE(AccessibleChoice)
+Q_DECLARE_METATYPE(AccessibleWithdrawal)
 Q_DECLARE_METATYPE(Message)
 
 class FrmMailBoxesTest : public FrmMailFixture {
@@ -70,6 +73,8 @@ private slots:
     void anOpenBoxKeepsTheKeysWhenTheWindowBehindIsActivated();
     void aChoiceThroughTheListsInterfacesWaitsForTheOpenBox_data();
     void aChoiceThroughTheListsInterfacesWaitsForTheOpenBox();
+    void aWithdrawalThroughTheListsInterfacesWaitsForTheOpenBox_data();
+    void aWithdrawalThroughTheListsInterfacesWaitsForTheOpenBox();
 
 private:
     void activateTheWindowBehindAndAnswer(QMessageBox *box, Qt::Key key);
@@ -284,6 +289,59 @@ void FrmMailBoxesTest::aChoiceThroughTheListsInterfacesWaitsForTheOpenBox()
     QVERIFY(chooseZoneC());
     QCOMPARE(list("lstZone")->selectedItems().size(), 1);
     QCOMPARE(list("lstZone")->selectedItems().first()->text(), QStringLiteral("C"));
+}
+
+void FrmMailBoxesTest::aWithdrawalThroughTheListsInterfacesWaitsForTheOpenBox_data()
+{
+    QTest::addColumn<AccessibleWithdrawal>("way");
+    QTest::addRow("the table's row") << AccessibleWithdrawal::TableRow;
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+    QTest::addRow("the selection's item") << AccessibleWithdrawal::SelectionItem;
+    QTest::addRow("the selection cleared") << AccessibleWithdrawal::SelectionClear;
+#endif
+}
+
+// The weight chosen, then FindRate's box for the missing zone: while it is
+// open the weight stays chosen whichever way a reader withdraws it.
+void FrmMailBoxesTest::aWithdrawalThroughTheListsInterfacesWaitsForTheOpenBox()
+{
+    QFETCH(AccessibleWithdrawal, way);
+    clickItem("lstWeight", 1);
+    QCOMPARE(list("lstWeight")->currentRow(), 1);
+    QAccessibleInterface *weights = QAccessible::queryAccessibleInterface(list("lstWeight"));
+    const auto withdraw = [weights, way] {
+        switch (way) {
+        case AccessibleWithdrawal::TableRow:
+            if (QAccessibleTableInterface *table = weights->tableInterface())
+                return table->unselectRow(1);
+            return false;
+        case AccessibleWithdrawal::SelectionItem:
+        case AccessibleWithdrawal::SelectionClear:
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+            if (QAccessibleSelectionInterface *selection = weights->selectionInterface())
+                return way == AccessibleWithdrawal::SelectionClear ? selection->clear()
+                                                                   : selection->unselect(weights->child(1));
+#endif
+            return false;
+        }
+        return false;
+    };
+    bool answered = false;
+    QStringList chosenUnderTheBox;
+    {
+        const OnMessageBox answer([&](QMessageBox *box) {
+            answered = withdraw();
+            for (const QListWidgetItem *item : list("lstWeight")->selectedItems())
+                chosenUnderTheBox << item->text();
+            box->accept();
+        });
+        QTest::keyClick(window_.get(), Qt::Key_Return);
+        QUILLMOOR_QTRY(QTRY_VERIFY(!chosenUnderTheBox.isEmpty() || answered));
+    }
+    QCOMPARE(chosenUnderTheBox, QStringList{QStringLiteral("<=   3 lb")});
+    QVERIFY2(!answered, "the interface answered that it withdrew the choice under the box");
+    QVERIFY(withdraw());
+    QVERIFY(list("lstWeight")->selectedItems().isEmpty());
 }
 
 QUILLMOOR_WINDOW_TEST(FrmMailBoxesTest)
