@@ -9,6 +9,8 @@
 
 #include <QApplication>
 
+// The order below is the only one that works; docs/startup.md gives the
+// reason for each step and the figures behind the work kept off the first paint.
 int main(int argc, char *argv[])
 {
     quillmoor::checkStart();

@@ -8,7 +8,8 @@
 #   bash bench/run.sh BUILD_DIR            (make bench: BUILD_DIR=build/bench)
 # BENCH_RUNS=N sets the launches of each program (default 21), BENCH_PRINTS=N
 # the Print Summary presses in each launch of the program (default 5);
-# BENCH_OTHER_PROGRAM=PATH measures another build of the program alongside.
+# BENCH_OTHER_PROGRAM=PATH measures another build of the program alongside;
+# BENCH_OTHER_PROGRAMS="NAME=PATH ..." several, each against this program.
 # Needs Xvfb, cupsd and lpadmin, and strace for the CUPS connection check
 # (all in make deps); that check is skipped without strace.
 set -euo pipefail
@@ -144,15 +145,19 @@ reading=1000
 launch() {
     case $1 in
         bare) "$probe" --answer-at $answer -- "$bin/bench_bare_window" ;;
-        program | other)
+        *)
             local p=$program
-            [ "$1" = program ] || p=$BENCH_OTHER_PROGRAM
+            [ "$1" = program ] || p=${others[$1]}
             "$probe" --answer-at $answer --prints "$prints" --keys "$lookup" --read-ms $reading --spool "$work/cups/spool" -- "$p"
             ;;
     esac
 }
-variants=(program bare)
-[ -z "${BENCH_OTHER_PROGRAM:-}" ] || variants+=(other)
+declare -A others=()
+[ -z "${BENCH_OTHER_PROGRAM:-}" ] || others[other]=$BENCH_OTHER_PROGRAM
+for named in ${BENCH_OTHER_PROGRAMS:-}; do
+    others[${named%%=*}]=${named#*=}
+done
+variants=(program bare "${!others[@]}")
 for v in "${variants[@]}"; do
     launch "$v" >/dev/null # warm the file cache
     : >"$work/$v"
@@ -185,14 +190,14 @@ echo "   Print Summary timed to: $(field print_end "$work/program" | sort -u | t
      "(box: the first box mapped; spool: the document in the scheduler's spool folder)"
 echo "   VmRSS settled (no change for 300 ms) at most this long after the key's answer:" \
      "program $(field settle_ms "$work/program" | sort -g | tail -n 1) ms, bare $(field settle_ms "$work/bare" | sort -g | tail -n 1) ms"
-if [ -n "${BENCH_OTHER_PROGRAM:-}" ]; then
-    echo "   BENCH_OTHER_PROGRAM=$BENCH_OTHER_PROGRAM, against this program:"
-    side_by_side "other: start-up to mapped window" map_ms ms "" other program "this program"
-    side_by_side "other: start-up to first paint" paint_ms ms "" other program "this program"
-    side_by_side "other: key at first paint" key_ms ms "" other program "this program"
-    side_by_side "other: VmRSS after start, settled" rss_kb kB "" other program "this program"
-    figure "other: first Print Summary / a later one" "" "" "" "" "$(first_over_later "$work/other" | ratio_of)" ""
-fi
+for o in "${!others[@]}"; do
+    echo "   $o=${others[$o]}, against this program:"
+    side_by_side "$o: start-up to mapped window" map_ms ms "" "$o" program "this program"
+    side_by_side "$o: start-up to first paint" paint_ms ms "" "$o" program "this program"
+    side_by_side "$o: key at first paint" key_ms ms "" "$o" program "this program"
+    side_by_side "$o: VmRSS after start, settled" rss_kb kB "" "$o" program "this program"
+    figure "$o: first Print Summary / a later one" "" "" "" "" "$(first_over_later "$work/$o" | ratio_of)" ""
+done
 
 section "4. CUPS connections before the first Print Summary"
 if command -v strace >/dev/null 2>&1; then

@@ -7,12 +7,9 @@
 #include "window/StartupWork.h"
 
 #include <QCoreApplication>
-#include <QCursor>
 #include <QDir>
 #include <QFile>
-#include <QGuiApplication>
 #include <QLoggingCategory>
-#include <QTimer>
 
 #include <cerrno>
 #include <chrono>
@@ -21,7 +18,6 @@
 #include <exception>
 #include <fcntl.h>
 #include <link.h>
-#include <malloc.h>
 #include <mutex>
 #include <string>
 #include <sys/stat.h>
@@ -88,16 +84,6 @@ bool readAt(int fd, void *into, std::size_t size, off_t offset)
 bool inside(std::uint64_t offset, std::uint64_t count, std::uint64_t size, std::uint64_t fileSize)
 {
     return offset <= fileSize && (size == 0 || count <= (fileSize - offset) / size);
-}
-
-// The first wait shows it, and the first use reads it from the cursor theme.
-// Set and taken back at once: the pointer does not change.
-void readyWaitCursor()
-{
-    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-        return;
-    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    QGuiApplication::restoreOverrideCursor();
 }
 
 // The loader knows a library by the name it was opened by, and hands a later
@@ -256,16 +242,9 @@ void PrinterModule::State::readyOnce()
     // The window's thread does this, which takes milliseconds: not while the
     // user is typing or clicking, whose answers would wait for it.
     whenUserIsQuiet(kUserPause, [readyModule] {
-        readyWaitCursor();
-        // A piece of its own, so that a key pressed meanwhile is not kept
-        // waiting for both.
-        QTimer::singleShot(0, QCoreApplication::instance(), [readyModule] {
-            if (readyModule)
-                readyModule();
-            // The start-up's and the readying's freed memory, given back.
-            malloc_trim(0);
-            qCInfo(lcPrinting, "the printing support is loaded and ready");
-        });
+        if (readyModule)
+            readyModule();
+        qCInfo(lcPrinting, "the printing support is loaded and ready");
     });
 }
 
