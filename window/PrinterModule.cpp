@@ -7,9 +7,12 @@
 #include "window/StartupWork.h"
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLoggingCategory>
+#include <QTimer>
 
 #include <cerrno>
 #include <chrono>
@@ -84,6 +87,16 @@ bool readAt(int fd, void *into, std::size_t size, off_t offset)
 bool inside(std::uint64_t offset, std::uint64_t count, std::uint64_t size, std::uint64_t fileSize)
 {
     return offset <= fileSize && (size == 0 || count <= (fileSize - offset) / size);
+}
+
+// The first wait shows it, and the first use reads it from the cursor theme.
+// Set and taken back at once: the pointer does not change.
+void readyWaitCursor()
+{
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return;
+    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    QGuiApplication::restoreOverrideCursor();
 }
 
 // The loader knows a library by the name it was opened by, and hands a later
@@ -242,9 +255,14 @@ void PrinterModule::State::readyOnce()
     // The window's thread does this, which takes milliseconds: not while the
     // user is typing or clicking, whose answers would wait for it.
     whenUserIsQuiet(kUserPause, [readyModule] {
-        if (readyModule)
-            readyModule();
-        qCInfo(lcPrinting, "the printing support is loaded and ready");
+        readyWaitCursor();
+        // A piece of its own, so that a key pressed meanwhile is not kept
+        // waiting for both.
+        QTimer::singleShot(0, QCoreApplication::instance(), [readyModule] {
+            if (readyModule)
+                readyModule();
+            qCInfo(lcPrinting, "the printing support is loaded and ready");
+        });
     });
 }
 
