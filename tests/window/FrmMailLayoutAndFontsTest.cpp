@@ -642,7 +642,7 @@ void FrmMailLayoutAndFontsTest::aStretchedCaptionShrinksUntilItShowsWhole()
     showWindow();
     auto *widget = control<QWidget>(name.constData());
     QString caption = captionOf(widget);
-    const int first = static_cast<int>(caption.size());
+    const qsizetype first = caption.size();
     while (whatIsCut(widget).isEmpty() && caption.size() < 4 * first) {
         caption += caption.at(caption.size() % first);
         setCaption(widget, caption);
