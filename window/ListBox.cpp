@@ -5,15 +5,19 @@
 
 #include "window/FocusRing.h"
 #include "window/ListBoxAccessible.h"
+#include "window/ListItemDelegate.h"
 
 #include <QAccessible>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 
 namespace quillmoor {
 
-ListBox::ListBox(QWidget *parent) : QListWidget(parent)
+ListBox::ListBox(QWidget *parent)
+    : QListWidget(parent), styleFrame_(frameStyle()), delegate_(new ListItemDelegate(this))
 {
+    setItemDelegate(delegate_);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSortingEnabled(false);
     describeSelection();
@@ -43,6 +47,60 @@ void ListBox::clearChoice()
     }
 }
 
+bool ListBox::drawsItemsCompactly() const { return delegate_->isCompact(); }
+
+void ListBox::changeEvent(QEvent *event)
+{
+    QListWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        fitItemsToRoom();
+}
+
+void ListBox::resizeEvent(QResizeEvent *event)
+{
+    fitItemsToRoom();
+    QListWidget::resizeEvent(event);
+}
+
+void ListBox::rowsInserted(const QModelIndex &parent, int start, int end)
+{
+    QListWidget::rowsInserted(parent, start, end);
+    fitItemsToRoom();
+}
+
+bool ListBox::everyItemFits() const
+{
+    const QSize room = maximumViewportSize();
+    int height = 0;
+    for (int row = 0; row < count(); ++row)
+        height += sizeHintForRow(row);
+    return height <= room.height() && sizeHintForColumn(0) <= room.width();
+}
+
+void ListBox::fitItemsToRoom()
+{
+    // Changing the frame sends a style change of its own.
+    if (fitting_)
+        return;
+    const QScopedValueRollback guard(fitting_, true);
+    delegate_->setCompact(false);
+    if (ownFrame_) {
+        setViewportMargins(0, 0, 0, 0);
+        setFrameStyle(styleFrame_);
+        ownFrame_ = false;
+    }
+    if (!everyItemFits()) {
+        delegate_->setCompact(true);
+        // The ring and the outline drawn over the frame take this much.
+        if (!everyItemFits()) {
+            setFrameStyle(QFrame::NoFrame);
+            setViewportMargins(kFocusRingWidth, kFocusRingWidth, kFocusRingWidth, kFocusRingWidth);
+            ownFrame_ = true;
+        }
+    }
+    doItemsLayout();
+}
+
 bool ListBox::focusOnCurrentRow() const { return hasFocus() && rowHasFocus_ && currentIndex().isValid(); }
 
 void ListBox::focusInEvent(QFocusEvent *event)
@@ -64,10 +122,15 @@ void ListBox::currentChanged(const QModelIndex &current, const QModelIndex &prev
 bool ListBox::event(QEvent *event)
 {
     const bool handled = QListWidget::event(event);
+    // Where the style's polish changes the list's frame or font.
+    if (event->type() == QEvent::Polish)
+        fitItemsToRoom();
     // Over the frame, which the scroll area paints here and the items never
     // reach: styles show the focus only on a current item, which Clear removes.
     if (event->type() == QEvent::Paint) {
         QPainter painter(this);
+        if (ownFrame_)
+            painter.fillRect(rect(), palette().brush(QPalette::Base));
         if (hasFocus())
             drawFocusRing(painter, rect(), palette());
         else
