@@ -8,6 +8,7 @@
 #include "support/PrinterSpy.h"
 #include "support/QtTry.h"
 #include "support/WindowControls.h"
+#include "window/CommandButton.h"
 #include "window/Frame.h"
 #include "window/QtText.h"
 #include "window/StartupWork.h"
@@ -177,7 +178,10 @@ QString whatIsCut(const QWidget *widget)
     if (const auto *b = qobject_cast<const QPushButton *>(widget)) {
         QStyleOptionButton option;
         option.initFrom(b);
-        const QRect room = b->style()->subElementRect(QStyle::SE_PushButtonContents, &option, b);
+        // The window's buttons draw their captions past the style's padding where it leaves too little.
+        const auto *command = qobject_cast<const CommandButton *>(b);
+        const QRect room = command ? command->captionRoom()
+                                   : b->style()->subElementRect(QStyle::SE_PushButtonContents, &option, b);
         // Some room on each side, or the caption reads as cut by the frame.
         const int needed = b->fontMetrics().horizontalAdvance(QString(b->text()).remove(QLatin1Char('&'))) + 4;
         if (needed > room.width())
