@@ -68,8 +68,9 @@ void ListBox::rowsInserted(const QModelIndex &parent, int start, int end)
     fitItemsToRoom();
 }
 
-bool ListBox::everyItemFits() const
+bool ListBox::everyItemFitsDrawn(bool compactly)
 {
+    delegate_->setCompact(compactly);
     const QSize room = maximumViewportSize();
     int height = 0;
     for (int row = 0; row < count(); ++row)
@@ -83,20 +84,16 @@ void ListBox::fitItemsToRoom()
     if (fitting_)
         return;
     const QScopedValueRollback guard(fitting_, true);
-    delegate_->setCompact(false);
     if (ownFrame_) {
         setViewportMargins(0, 0, 0, 0);
         setFrameStyle(styleFrame_);
         ownFrame_ = false;
     }
-    if (!everyItemFits()) {
-        delegate_->setCompact(true);
-        // The ring and the outline drawn over the frame take this much.
-        if (!everyItemFits()) {
-            setFrameStyle(QFrame::NoFrame);
-            setViewportMargins(kFocusRingWidth, kFocusRingWidth, kFocusRingWidth, kFocusRingWidth);
-            ownFrame_ = true;
-        }
+    // The ring and the outline drawn over the frame take this much.
+    if (!everyItemFitsDrawn(false) && !everyItemFitsDrawn(true)) {
+        setFrameStyle(QFrame::NoFrame);
+        setViewportMargins(kFocusRingWidth, kFocusRingWidth, kFocusRingWidth, kFocusRingWidth);
+        ownFrame_ = true;
     }
     doItemsLayout();
 }

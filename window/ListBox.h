@@ -54,7 +54,8 @@ protected:
 private:
     // The style's metrics where every item fits by them, else the list's own.
     void fitItemsToRoom();
-    [[nodiscard]] bool everyItemFits() const;
+    // Whether every item fits, drawn by the style or compactly; they are drawn so from then on.
+    [[nodiscard]] bool everyItemFitsDrawn(bool compactly);
     void describeSelection();
     // A row that became selected while already current gets no focus event from Qt.
     void announceCurrentRow();

@@ -180,8 +180,8 @@ QString whatIsCut(const QWidget *widget)
         option.initFrom(b);
         // The window's buttons draw their captions past the style's padding where it leaves too little.
         const auto *command = qobject_cast<const CommandButton *>(b);
-        const QRect room = command ? command->captionRoom()
-                                   : b->style()->subElementRect(QStyle::SE_PushButtonContents, &option, b);
+        const QRect room =
+            command ? command->captionRoom() : b->style()->subElementRect(QStyle::SE_PushButtonContents, &option, b);
         // Some room on each side, or the caption reads as cut by the frame.
         const int needed = b->fontMetrics().horizontalAdvance(QString(b->text()).remove(QLatin1Char('&'))) + 4;
         if (needed > room.width())

@@ -5,10 +5,10 @@
 // or "padded", one with paddings beyond any real style's. Judged on what is
 // drawn: each text's ink is what changes when the text is taken away.
 
-#include "window/FrmMail.h"
 #include "support/PrinterSpy.h"
 #include "support/WindowControls.h"
 #include "window/FocusRing.h"
+#include "window/FrmMail.h"
 #include "window/WindowStyle.h"
 
 #include <QApplication>
@@ -262,11 +262,9 @@ void StyleTest::everyCaptionIsDrawnWholeInsideItsControl()
     // A button's caption clear of the focus ring, which lies on its edge.
     const int inset = qobject_cast<QPushButton *>(widget) ? kFocusRingWidth : 0;
     const QRect room = widget->rect().adjusted(inset, inset, -inset, -inset);
-    QVERIFY2(room.contains(ink), qPrintable(QStringLiteral("drawn at %1,%2 %3x%4")
-                                                .arg(ink.x())
-                                                .arg(ink.y())
-                                                .arg(ink.width())
-                                                .arg(ink.height())));
+    QVERIFY2(room.contains(ink),
+             qPrintable(
+                 QStringLiteral("drawn at %1,%2 %3x%4").arg(ink.x()).arg(ink.y()).arg(ink.width()).arg(ink.height())));
     QVERIFY2(ink.width() >= widget->fontMetrics().horizontalAdvance(text) - kInkSlack,
              qPrintable(QStringLiteral("cut to %1 px").arg(ink.width())));
 }
@@ -293,8 +291,8 @@ void StyleTest::theCurrentRowStandsOutFromTheList()
     // The list's background, below the last row, where the items leave room.
     const QRect last = list->visualItemRect(list->item(list->count() - 1));
     QVERIFY(last.bottom() + 3 < list->viewport()->height());
-    const QColor background = picture.pixelColor(qRound((last.center().x()) * scale),
-                                                 qRound((list->viewport()->height() - 2) * scale));
+    const QColor background =
+        picture.pixelColor(qRound((last.center().x()) * scale), qRound((list->viewport()->height() - 2) * scale));
     // The current row's lower edge, which neither the list's ring nor a
     // neighbour's text reaches; and the same edge of a row that is not current.
     const auto shareStandingOut = [&](int row) {
