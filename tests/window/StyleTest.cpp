@@ -6,6 +6,7 @@
 // drawn: each text's ink is what changes when the text is taken away.
 
 #include "support/PrinterSpy.h"
+#include "support/QtTry.h"
 #include "support/WindowControls.h"
 #include "window/FocusRing.h"
 #include "window/FrmMail.h"
@@ -283,7 +284,7 @@ void StyleTest::theCurrentRowStandsOutFromTheList()
     auto *list = control<QListWidget>("lstWeight");
     // Entering the list makes its first row current, selecting nothing.
     list->setFocus(Qt::TabFocusReason);
-    QTRY_VERIFY(list->hasFocus());
+    QUILLMOOR_QTRY(QTRY_VERIFY(list->hasFocus()));
     QVERIFY(list->currentIndex().isValid());
     QVERIFY(list->selectedItems().isEmpty());
     const QImage picture = list->viewport()->grab().toImage();
@@ -331,7 +332,7 @@ void StyleTest::fusionDrawsTheWindowAsItsReferencePicture()
             auto *list = control<QListWidget>(name);
             QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
         }
-        QTRY_VERIFY(control<QListWidget>("lstZone")->hasFocus());
+        QUILLMOOR_QTRY(QTRY_VERIFY(control<QListWidget>("lstZone")->hasFocus()));
     }
     const QImage shown = window_->grab().toImage().convertToFormat(reference.format());
     QCOMPARE(shown.size(), reference.size());
