@@ -152,10 +152,14 @@ bool ListBox::viewportEvent(QEvent *event)
 void ListBox::paintEvent(QPaintEvent *event)
 {
     QListWidget::paintEvent(event);
-    // Where the frame is thinner than the ring, its inner part falls on the items.
+    // Where the frame is thinner than the ring, its inner part falls on the
+    // items; where the style gives the list no frame, the outline does too.
     if (hasFocus()) {
         QPainter painter(viewport());
         drawFocusRing(painter, rect().translated(-viewport()->pos()), palette());
+    } else if (!ownFrame_ && frameWidth() == 0) {
+        QPainter painter(viewport());
+        drawOutline(painter, rect().translated(-viewport()->pos()), palette());
     }
 }
 

@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFontInfo>
 #include <QLabel>
 #include <QListWidget>
@@ -289,11 +290,12 @@ void StyleTest::theCurrentRowStandsOutFromTheList()
     QVERIFY(list->selectedItems().isEmpty());
     const QImage picture = list->viewport()->grab().toImage();
     const qreal scale = picture.devicePixelRatio();
-    // The list's background, below the last row, where the items leave room.
+    // The list's background, below the last row and inside the focus ring.
     const QRect last = list->visualItemRect(list->item(list->count() - 1));
-    QVERIFY(last.bottom() + 3 < list->viewport()->height());
+    const int ringTop = list->viewport()->height() - kFocusRingWidth;
+    QVERIFY(last.bottom() + 2 < ringTop);
     const QColor background =
-        picture.pixelColor(qRound((last.center().x()) * scale), qRound((list->viewport()->height() - 2) * scale));
+        picture.pixelColor(qRound(last.center().x() * scale), qFloor((last.bottom() + 1 + ringTop) * scale / 2));
     // The current row's lower edge, which neither the list's ring nor a
     // neighbour's text reaches; and the same edge of a row that is not current.
     const auto shareStandingOut = [&](int row) {
@@ -322,8 +324,15 @@ void StyleTest::fusionDrawsTheWindowAsItsReferencePicture()
     const QString folder = qEnvironmentVariable("QUILLMOOR_REFERENCE_PICTURES");
     if (folder.isEmpty() || QApplication::style()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0)
         QSKIP("the reference pictures are Fusion's at 96 DPI with the latin font set: ctest runs it so");
+    // Made with the window as it was before its lists and buttons could make
+    // room of their own, with Qt 6.4 (Debian 12) and 6.8 (Debian 13): Fusion
+    // itself draws differently from one Qt to another.
+    const QString qt = QString::fromLatin1(qVersion()).section(QLatin1Char('.'), 0, 1);
     const qreal scale = window_->devicePixelRatioF();
-    const QString file = QStringLiteral("%1/fusion-96dpi-scale%2-%3.png").arg(folder).arg(qRound(scale)).arg(step);
+    const QString file =
+        QStringLiteral("%1/fusion-96dpi-qt%2-scale%3-%4.png").arg(folder, qt).arg(qRound(scale)).arg(step);
+    if (!QFile::exists(file))
+        QSKIP(qPrintable(QStringLiteral("no reference picture for Qt %1").arg(qt)));
     const QImage reference(file);
     QVERIFY2(!reference.isNull(), qPrintable(file));
     if (step == QLatin1String("chosen")) {
