@@ -332,7 +332,7 @@ void StyleTest::fusionDrawsTheWindowAsItsReferencePicture()
     const QString file =
         QStringLiteral("%1/fusion-96dpi-qt%2-scale%3-%4.png").arg(folder, qt).arg(qRound(scale)).arg(step);
     if (!QFile::exists(file))
-        QSKIP(qPrintable(QStringLiteral("no reference picture for Qt %1").arg(qt)));
+        QSKIP(qPrintable(QStringLiteral("no reference picture for this Qt and scale: %1").arg(file)));
     const QImage reference(file);
     QVERIFY2(!reference.isNull(), qPrintable(file));
     if (step == QLatin1String("chosen")) {
