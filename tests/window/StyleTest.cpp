@@ -330,7 +330,7 @@ void StyleTest::fusionDrawsTheWindowAsItsReferencePicture()
     const QString qt = QString::fromLatin1(qVersion()).section(QLatin1Char('.'), 0, 1);
     const qreal scale = window_->devicePixelRatioF();
     const QString file =
-        QStringLiteral("%1/fusion-96dpi-qt%2-scale%3-%4.png").arg(folder, qt).arg(qRound(scale)).arg(step);
+        QStringLiteral("%1/fusion-96dpi-qt%2-scale%3-%4.png").arg(folder, qt, QString::number(scale), step);
     if (!QFile::exists(file))
         QSKIP(qPrintable(QStringLiteral("no reference picture for this Qt and scale: %1").arg(file)));
     const QImage reference(file);
