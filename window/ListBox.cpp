@@ -80,7 +80,7 @@ bool ListBox::everyItemFitsDrawn(bool compactly)
 
 void ListBox::fitItemsToRoom()
 {
-    // Changing the frame sends a style change of its own.
+    // Changing the frame resizes the viewport, which would ask again.
     if (fitting_)
         return;
     const QScopedValueRollback guard(fitting_, true);
@@ -89,8 +89,8 @@ void ListBox::fitItemsToRoom()
         setFrameStyle(styleFrame_);
         ownFrame_ = false;
     }
-    // The ring and the outline drawn over the frame take this much.
     if (!everyItemFitsDrawn(false) && !everyItemFitsDrawn(true)) {
+        // The frame then is the ring and the outline drawn over it.
         setFrameStyle(QFrame::NoFrame);
         setViewportMargins(kFocusRingWidth, kFocusRingWidth, kFocusRingWidth, kFocusRingWidth);
         ownFrame_ = true;

@@ -2,8 +2,10 @@
 # SPDX-FileCopyrightText: 2026 Quillmoor
 # SPDX-License-Identifier: MIT
 """Reads the running window over AT-SPI and in a picture of the screen: every
-list item inside its list and drawn, no scroll bar, every caption drawn at a
-legible size.
+list item inside its list and drawn there whole, every caption drawn at a
+legible size. The lists show a scroll bar only where their items do not fit:
+AT-SPI names none, but the item that does not fit lies outside its list or is
+drawn cut, under the bar.
 
 Run by style-session.sh, with the program started on a private X server and
 accessibility bus. Exits non-zero with a FAIL line per fault."""
@@ -141,9 +143,6 @@ def main():
         print("FAIL: no window titled %r on the accessibility bus" % TITLE)
         return 1
     nodes = list(walk(frame))
-    for node in nodes:
-        if node.getRole() == pyatspi.ROLE_SCROLL_BAR and node.getState().contains(pyatspi.STATE_SHOWING):
-            fail("a scroll bar shows in %r" % node.parent.name)
 
     # Extents in screen pixels or, where Qt's bridge leaves them unscaled, in
     # logical ones: the window's real width says which.
@@ -195,7 +194,7 @@ def main():
         elif drawn[3] < LEGIBLE_INK:
             fail("%r is drawn %d px high, below a legible size (%.1f px)" % (node.name, drawn[3], LEGIBLE_INK))
     if not failures:
-        print("the window under %s at %sx: every item inside its list, no scroll bar, captions legible"
+        print("the window under %s at %sx: every item inside its list and drawn, captions legible"
               % (os.environ["STYLE_CASE"], os.environ["STYLE_SCALE"]))
     return 1 if failures else 0
 
