@@ -168,6 +168,10 @@ void ListBox::initViewItemOption(QStyleOptionViewItem *option) const
     QListWidget::initViewItemOption(option);
     if (hasFocus())
         return;
+    // Qt draws a list without the focus as in an inactive window, which some
+    // styles (Adwaita) grey as if it were disabled: its items would not read.
+    if (isActiveWindow())
+        option->state |= QStyle::State_Active;
     // With a choice in both lists, which one has the focus must show.
     QPalette &colours = option->palette;
     colours.setColor(QPalette::Highlight,

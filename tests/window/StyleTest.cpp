@@ -24,6 +24,7 @@
 #include <QStyleFactory>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -81,23 +82,34 @@ QString useNamedStyle()
     return {};
 }
 
-// The device pixels where `with` and `without` differ, as a rectangle in
-// logical pixels of the grabbed widget; null where nothing differs.
-QRect inkBetween(const QImage &with, const QImage &without)
+// What a text draws: where `with` and `without` it differ, in logical pixels
+// of the grabbed widget (null where nothing differs), and the strongest
+// contrast of its pixels against what is there without it.
+struct Ink {
+    QRect box;
+    double contrast = 1.0;
+};
+
+Ink inkBetween(const QImage &with, const QImage &without)
 {
-    QRect ink;
+    QRect pixels;
+    double contrast = 1.0;
     for (int y = 0; y < with.height(); ++y)
         for (int x = 0; x < with.width(); ++x)
-            if (with.pixel(x, y) != without.pixel(x, y))
-                ink |= QRect(x, y, 1, 1);
-    if (ink.isNull())
-        return ink;
+            if (with.pixel(x, y) != without.pixel(x, y)) {
+                pixels |= QRect(x, y, 1, 1);
+                contrast = std::max(contrast, contrastRatio(with.pixelColor(x, y), without.pixelColor(x, y)));
+            }
+    if (pixels.isNull())
+        return {};
     const qreal scale = with.devicePixelRatio();
-    return QRectF(ink.x() / scale, ink.y() / scale, ink.width() / scale, ink.height() / scale).toAlignedRect();
+    return {
+        QRectF(pixels.x() / scale, pixels.y() / scale, pixels.width() / scale, pixels.height() / scale).toAlignedRect(),
+        contrast};
 }
 
 // What of `widget` changes once `takeAway` has run, undone by `putBack`.
-QRect inkOf(QWidget *widget, const std::function<void()> &takeAway, const std::function<void()> &putBack)
+Ink inkOf(QWidget *widget, const std::function<void()> &takeAway, const std::function<void()> &putBack)
 {
     const QImage with = widget->grab().toImage();
     takeAway();
@@ -105,6 +117,9 @@ QRect inkOf(QWidget *widget, const std::function<void()> &takeAway, const std::f
     putBack();
     return inkBetween(with, without);
 }
+
+// Text that reads, as WCAG has it.
+constexpr double kLegibleContrast = 4.5;
 
 QString textOf(const QWidget *control)
 {
@@ -228,6 +243,8 @@ void StyleTest::everyListShowsEveryItemWholeAndNoScrollBar()
     auto *list = control<QListWidget>(name.constData());
     QVERIFY(!list->verticalScrollBar()->isVisible());
     QVERIFY(!list->horizontalScrollBar()->isVisible());
+    // As the window starts: the focus on FindRate.
+    QVERIFY(!list->hasFocus());
     QWidget *viewport = list->viewport();
     const QFontMetrics metrics(list->font());
     for (int row = 0; row < list->count(); ++row) {
@@ -235,13 +252,15 @@ void StyleTest::everyListShowsEveryItemWholeAndNoScrollBar()
         const QString text = item->text();
         const QRect place = list->visualItemRect(item);
         QVERIFY2(viewport->rect().contains(place), qPrintable(text));
-        const QRect ink = inkOf(
+        const auto [ink, contrast] = inkOf(
             viewport, [item] { item->setText(QString()); }, [item, &text] { item->setText(text); });
         QVERIFY2(!ink.isNull(), qPrintable(text + QStringLiteral(": no letter drawn")));
         QVERIFY2(place.contains(ink), qPrintable(text + QStringLiteral(": drawn beyond its row")));
         QVERIFY2(ink.width() >= metrics.horizontalAdvance(text) - kInkSlack,
                  qPrintable(text + QStringLiteral(": cut to %1 px").arg(ink.width())));
         QVERIFY2(ink.height() >= metrics.capHeight(), qPrintable(text + QStringLiteral(": cut in height")));
+        // Also in a list without the focus.
+        QVERIFY2(contrast >= kLegibleContrast, qPrintable(text + QStringLiteral(": contrast %1").arg(contrast)));
     }
 }
 
@@ -258,7 +277,7 @@ void StyleTest::everyCaptionIsDrawnWholeInsideItsControl()
     auto *widget = control<QWidget>(name.constData());
     const QString text = textOf(widget);
     const QString original = qobject_cast<QPushButton *>(widget) ? qobject_cast<QPushButton *>(widget)->text() : text;
-    const QRect ink = inkOf(
+    const auto [ink, contrast] = inkOf(
         widget, [widget] { setTextOf(widget, QString()); }, [widget, &original] { setTextOf(widget, original); });
     QVERIFY2(!ink.isNull(), "no caption drawn");
     // A button's caption clear of the focus ring, which lies on its edge.
@@ -269,6 +288,7 @@ void StyleTest::everyCaptionIsDrawnWholeInsideItsControl()
                  QStringLiteral("drawn at %1,%2 %3x%4").arg(ink.x()).arg(ink.y()).arg(ink.width()).arg(ink.height())));
     QVERIFY2(ink.width() >= widget->fontMetrics().horizontalAdvance(text) - kInkSlack,
              qPrintable(QStringLiteral("cut to %1 px").arg(ink.width())));
+    QVERIFY2(contrast >= kLegibleContrast, qPrintable(QStringLiteral("contrast %1").arg(contrast)));
 }
 
 void StyleTest::theCurrentRowStandsOutFromTheList_data()
