@@ -2,8 +2,8 @@
 # SPDX-FileCopyrightText: 2026 Quillmoor
 # SPDX-License-Identifier: MIT
 """Reads the running window over AT-SPI and in a picture of the screen: every
-list item inside its list and drawn there whole, every caption drawn at a
-legible size. The lists show a scroll bar only where their items do not fit:
+list item inside its list and drawn there, every caption and item drawn at a
+legible size and contrast. The lists show a scroll bar only where their items do not fit:
 AT-SPI names none, but the item that does not fit lies outside its list or is
 drawn cut, under the bar.
 
@@ -27,6 +27,8 @@ SCALE = float(os.environ["STYLE_SCALE"])
 # 7 pt at 96 DPI is 9.3 px to the em; capitals are some 0.7 em high. A
 # caption's ink lower than this is below a legible size.
 LEGIBLE_INK = 0.65 * 7 * 96 / 72 * SCALE
+# Text that reads, as WCAG has it.
+LEGIBLE_CONTRAST = 4.5
 
 failures = []
 
@@ -115,7 +117,7 @@ def contrast(a, b):
 
 def ink(picture, box):
     """The bounding box (x, y, w, h) of what stands out from the most common
-    colour in box, or None."""
+    colour in box and its strongest contrast against it, or None."""
     x0, y0, w, h = box
     counts = {}
     for y in range(y0, y0 + h):
@@ -126,15 +128,18 @@ def ink(picture, box):
         return None
     background = max(counts, key=counts.get)
     xs, ys = [], []
+    strongest = 1.0
     for y in range(y0, y0 + h):
         for x in range(x0, x0 + w):
             c = picture.colour(x, y)
-            if c != background and contrast(c, background) >= 2.0:
+            ratio = contrast(c, background) if c != background else 1.0
+            if ratio >= 2.0:
                 xs.append(x)
                 ys.append(y)
+                strongest = max(strongest, ratio)
     if not xs:
         return None
-    return (min(xs), min(ys), max(xs) - min(xs) + 1, max(ys) - min(ys) + 1)
+    return (min(xs), min(ys), max(xs) - min(xs) + 1, max(ys) - min(ys) + 1, strongest)
 
 
 def main():
@@ -179,6 +184,8 @@ def main():
                 fail("%s list: item %r shows no letter" % (name, item.name))
             elif drawn[3] < LEGIBLE_INK:
                 fail("%s list: item %r is drawn %d px high, below a legible size" % (name, item.name, drawn[3]))
+            elif drawn[4] < LEGIBLE_CONTRAST:
+                fail("%s list: item %r stands out %.1f:1 from the list" % (name, item.name, drawn[4]))
 
     # A button's caption away from its frame and focus ring.
     captions = [(node, round(4 * SCALE)) for node in nodes
@@ -193,6 +200,8 @@ def main():
             fail("%r shows no caption" % node.name)
         elif drawn[3] < LEGIBLE_INK:
             fail("%r is drawn %d px high, below a legible size (%.1f px)" % (node.name, drawn[3], LEGIBLE_INK))
+        elif drawn[4] < LEGIBLE_CONTRAST:
+            fail("%r stands out %.1f:1 from its control" % (node.name, drawn[4]))
     if not failures:
         print("the window under %s at %sx: every item inside its list and drawn, captions legible"
               % (os.environ["STYLE_CASE"], os.environ["STYLE_SCALE"]))
