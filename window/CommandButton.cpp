@@ -4,10 +4,13 @@
 #include "window/CommandButton.h"
 
 #include "window/FocusRing.h"
+#include "window/FontFit.h"
 
 #include <QEvent>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 
 namespace quillmoor {
 
@@ -24,9 +27,39 @@ bool CommandButton::event(QEvent *event)
     return QPushButton::event(event);
 }
 
+namespace {
+
+QRect styleRoom(const QPushButton *button)
+{
+    QStyleOptionButton option;
+    option.initFrom(button);
+    return button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+}
+
+} // namespace
+
+QRect CommandButton::captionRoom() const
+{
+    const QRect room = styleRoom(this);
+    if (captionFitsIn(this, room))
+        return room;
+    return rect().adjusted(kFocusRingWidth, kFocusRingWidth, -kFocusRingWidth, -kFocusRingWidth);
+}
+
 void CommandButton::paintEvent(QPaintEvent *event)
 {
-    QPushButton::paintEvent(event);
+    const QRect room = captionRoom();
+    if (room == styleRoom(this)) {
+        QPushButton::paintEvent(event);
+    } else {
+        // The style's button and label, the label in the room it has.
+        QStylePainter painter(this);
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        painter.drawControl(QStyle::CE_PushButtonBevel, option);
+        option.rect = room;
+        painter.drawControl(QStyle::CE_PushButtonLabel, option);
+    }
     // The style's own ring is one pixel, and in the highlight colour, which
     // some palettes barely set off from the button.
     if (hasFocus()) {

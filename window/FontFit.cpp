@@ -3,6 +3,9 @@
 
 #include "window/FontFit.h"
 
+#include "window/CommandButton.h"
+#include "window/ListBox.h"
+
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QGroupBox>
@@ -17,18 +20,15 @@ namespace quillmoor {
 
 namespace {
 
-// Below this no text reads, whatever fits.
-constexpr qreal kSmallestPointSize = 5.0;
 constexpr qreal kPointStep = 0.25;
 
 bool fits(const QPushButton *button)
 {
+    if (const auto *command = qobject_cast<const CommandButton *>(button))
+        return captionFitsIn(button, command->captionRoom());
     QStyleOptionButton option;
     option.initFrom(button);
-    const QRect room = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
-    const QFontMetrics metrics = button->fontMetrics();
-    const QString caption = QString(button->text()).remove(QLatin1Char('&'));
-    return metrics.horizontalAdvance(caption) + kCaptionMargin <= room.width() && metrics.height() <= room.height();
+    return captionFitsIn(button, button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button));
 }
 
 bool fits(const QLabel *label)
@@ -49,7 +49,8 @@ bool fits(const QGroupBox *frame)
 
 bool fits(const QListWidget *list)
 {
-    const QSize room = list->contentsRect().size();
+    const auto *box = qobject_cast<const ListBox *>(list);
+    const QSize room = box ? box->roomForItems() : list->contentsRect().size();
     int height = 0;
     for (int row = 0; row < list->count(); ++row)
         height += list->sizeHintForRow(row);
@@ -57,6 +58,13 @@ bool fits(const QListWidget *list)
 }
 
 } // namespace
+
+bool captionFitsIn(const QPushButton *button, const QRect &room)
+{
+    const QFontMetrics metrics = button->fontMetrics();
+    const QString caption = QString(button->text()).remove(QLatin1Char('&'));
+    return metrics.horizontalAdvance(caption) + kCaptionMargin <= room.width() && metrics.height() <= room.height();
+}
 
 bool showsItsTextWhole(const QWidget *control)
 {

@@ -7,6 +7,8 @@
 
 #include <functional>
 
+class QPushButton;
+class QRect;
 class QWidget;
 
 namespace quillmoor {
@@ -14,6 +16,12 @@ namespace quillmoor {
 // Room a button keeps beside its caption, in pixels: a caption up to its
 // frame reads as cut off.
 inline constexpr int kCaptionMargin = 4;
+
+// The smallest caption that still reads at 96 DPI: fitting stops here.
+inline constexpr qreal kSmallestPointSize = 7.0;
+
+// Whether the button's caption, in its font, fits `room` with the margin.
+[[nodiscard]] bool captionFitsIn(const QPushButton *button, const QRect &room);
 
 // Whether a control shows its text whole in its font and its fixed size:
 // a caption with room to spare, a list's items each inside the list, with

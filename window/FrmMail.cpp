@@ -173,19 +173,17 @@ void FrmMail::placeControls()
 
 void FrmMail::fitFonts()
 {
-    // Other font sets measure larger than Liberation: the controls keep their
-    // places and the texts shrink until each shows whole.
-    const auto everyCaption = [this] {
-        const auto controls = findChildren<QWidget *>();
-        return std::all_of(controls.begin(), controls.end(), [this](const QWidget *control) {
-            return control == lstWeight || showsItsTextWhole(control);
-        });
-    };
-    const auto useWindowFont = [this](const QFont &font) { setFont(font); };
-    applyLargestFitting(windowFont(), useWindowFont, everyCaption);
-    const auto useWeightFont = [this](const QFont &font) { lstWeight->setFont(font); };
-    const auto weightsFit = [this] { return showsItsTextWhole(lstWeight); };
-    applyLargestFitting(weightListFont(), useWeightFont, weightsFit);
+    // Other font sets and styles need more room than Liberation and Fusion:
+    // the controls keep their places, and a text that does not show whole
+    // shrinks in its own control alone. A frame first, since its controls
+    // would take its smaller font.
+    for (const Placement &placement : kPlacements) {
+        const auto name = QString::fromLatin1(placement.name.data(), static_cast<qsizetype>(placement.name.size()));
+        auto *control = findChild<QWidget *>(name);
+        const auto use = [control](const QFont &font) { control->setFont(font); };
+        const auto whole = [control] { return showsItsTextWhole(control); };
+        applyLargestFitting(control == lstWeight ? weightListFont() : windowFont(), use, whole);
+    }
 }
 
 void FrmMail::createConnections()

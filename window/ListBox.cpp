@@ -7,15 +7,19 @@
 
 #include "window/FocusRing.h"
 #include "window/ListBoxAccessible.h"
+#include "window/ListItemDelegate.h"
 
 #include <QAccessible>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 
 namespace quillmoor {
 
-ListBox::ListBox(QWidget *parent) : QListWidget(parent)
+ListBox::ListBox(QWidget *parent)
+    : QListWidget(parent), styleFrame_(frameStyle()), delegate_(new ListItemDelegate(this))
 {
+    setItemDelegate(delegate_);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSortingEnabled(false);
     describeSelection();
@@ -45,6 +49,57 @@ void ListBox::clearChoice()
     }
 }
 
+bool ListBox::drawsItemsCompactly() const { return delegate_->isCompact(); }
+
+void ListBox::changeEvent(QEvent *event)
+{
+    QListWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        fitItemsToRoom();
+}
+
+void ListBox::resizeEvent(QResizeEvent *event)
+{
+    fitItemsToRoom();
+    QListWidget::resizeEvent(event);
+}
+
+void ListBox::rowsInserted(const QModelIndex &parent, int start, int end)
+{
+    QListWidget::rowsInserted(parent, start, end);
+    fitItemsToRoom();
+}
+
+bool ListBox::everyItemFitsDrawn(bool compactly)
+{
+    delegate_->setCompact(compactly);
+    const QSize room = maximumViewportSize();
+    int height = 0;
+    for (int row = 0; row < count(); ++row)
+        height += sizeHintForRow(row);
+    return height <= room.height() && sizeHintForColumn(0) <= room.width();
+}
+
+void ListBox::fitItemsToRoom()
+{
+    // Changing the frame resizes the viewport, which would ask again.
+    if (fitting_)
+        return;
+    const QScopedValueRollback guard(fitting_, true);
+    if (ownFrame_) {
+        setViewportMargins(0, 0, 0, 0);
+        setFrameStyle(styleFrame_);
+        ownFrame_ = false;
+    }
+    if (!everyItemFitsDrawn(false) && !everyItemFitsDrawn(true)) {
+        // The frame then is the ring and the outline drawn over it.
+        setFrameStyle(QFrame::NoFrame);
+        setViewportMargins(kFocusRingWidth, kFocusRingWidth, kFocusRingWidth, kFocusRingWidth);
+        ownFrame_ = true;
+    }
+    doItemsLayout();
+}
+
 bool ListBox::focusOnCurrentRow() const { return hasFocus() && rowHasFocus_ && currentIndex().isValid(); }
 
 void ListBox::focusInEvent(QFocusEvent *event)
@@ -66,10 +121,15 @@ void ListBox::currentChanged(const QModelIndex &current, const QModelIndex &prev
 bool ListBox::event(QEvent *event)
 {
     const bool handled = QListWidget::event(event);
+    // Where the style's polish changes the list's frame or font.
+    if (event->type() == QEvent::Polish)
+        fitItemsToRoom();
     // Over the frame, which the scroll area paints here and the items never
     // reach: styles show the focus only on a current item, which Clear removes.
     if (event->type() == QEvent::Paint) {
         QPainter painter(this);
+        if (ownFrame_)
+            painter.fillRect(rect(), palette().brush(QPalette::Base));
         if (hasFocus())
             drawFocusRing(painter, rect(), palette());
         else
@@ -94,10 +154,14 @@ bool ListBox::viewportEvent(QEvent *event)
 void ListBox::paintEvent(QPaintEvent *event)
 {
     QListWidget::paintEvent(event);
-    // Where the frame is thinner than the ring, its inner part falls on the items.
+    // Where the frame is thinner than the ring, its inner part falls on the
+    // items; where the style gives the list no frame, the outline does too.
     if (hasFocus()) {
         QPainter painter(viewport());
         drawFocusRing(painter, rect().translated(-viewport()->pos()), palette());
+    } else if (!ownFrame_ && frameWidth() == 0) {
+        QPainter painter(viewport());
+        drawOutline(painter, rect().translated(-viewport()->pos()), palette());
     }
 }
 
@@ -106,6 +170,10 @@ void ListBox::initViewItemOption(QStyleOptionViewItem *option) const
     QListWidget::initViewItemOption(option);
     if (hasFocus())
         return;
+    // Qt draws a list without the focus as in an inactive window, which some
+    // styles (Adwaita) grey as if it were disabled: its items would not read.
+    if (isActiveWindow())
+        option->state |= QStyle::State_Active;
     // With a choice in both lists, which one has the focus must show.
     QPalette &colours = option->palette;
     colours.setColor(QPalette::Highlight,

@@ -7,11 +7,15 @@
 
 namespace quillmoor {
 
+class ListItemDelegate;
+
 // A single-selection list whose first navigation key selects, whose mouse
 // chooses but never withdraws, and whose accessible description tells what is
 // selected in it. It shows the focus around itself, with or without a current
 // item, and the selection in full only while it has the focus. It repaints its
-// items as the window is activated only where they can change.
+// items as the window is activated only where they can change. Where the
+// style pads items or frames more than its fixed size leaves room for, it
+// draws its items, and if need be its frame, compactly itself.
 class ListBox : public QListWidget {
     Q_OBJECT
 public:
@@ -27,11 +31,19 @@ public:
     // rather than on the list: on entry it is the list's, once a key moves
     // it the item's.
     [[nodiscard]] bool focusOnCurrentRow() const;
+    // Whether the style's item padding, or also its frame, gave way to the list's own.
+    [[nodiscard]] bool drawsItemsCompactly() const;
+    [[nodiscard]] bool drawsItsOwnFrame() const { return ownFrame_; }
+    // The items' room inside the frame, with no scroll bar.
+    [[nodiscard]] QSize roomForItems() const { return maximumViewportSize(); }
 
 protected:
     bool event(QEvent *event) override;
     bool viewportEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void rowsInserted(const QModelIndex &parent, int start, int end) override;
     void focusInEvent(QFocusEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     void keyPressEvent(QKeyEvent *event) override;
@@ -40,6 +52,10 @@ protected:
                                                                        const QEvent *event) const override;
 
 private:
+    // The style's metrics where every item fits by them, else the list's own.
+    void fitItemsToRoom();
+    // Whether every item fits, drawn by the style or compactly; they are drawn so from then on.
+    [[nodiscard]] bool everyItemFitsDrawn(bool compactly);
     void describeSelection();
     // A row that became selected while already current gets no focus event from Qt.
     void announceCurrentRow();
@@ -48,6 +64,10 @@ private:
     static bool isNavigationKey(const QKeyEvent *event);
 
     bool rowHasFocus_ = false;
+    int styleFrame_;
+    bool ownFrame_ = false;
+    bool fitting_ = false;
+    ListItemDelegate *delegate_;
 };
 
 } // namespace quillmoor

@@ -9,6 +9,7 @@
 #include "report/SummaryReport.h"
 #include "support/MessageBoxAnswerer.h"
 #include "support/QtTry.h"
+#include "window/CommandButton.h"
 #include "window/FontFit.h"
 #include "window/QtText.h"
 #include "window/TwipsLayout.h"
@@ -69,7 +70,10 @@ QString whatIsCut(const QWidget *widget)
     if (const auto *b = qobject_cast<const QPushButton *>(widget)) {
         QStyleOptionButton option;
         option.initFrom(b);
-        const QRect room = b->style()->subElementRect(QStyle::SE_PushButtonContents, &option, b);
+        // The window's buttons draw their captions past the style's padding where it leaves too little.
+        const auto *command = qobject_cast<const CommandButton *>(b);
+        const QRect room =
+            command ? command->captionRoom() : b->style()->subElementRect(QStyle::SE_PushButtonContents, &option, b);
         const QRect ink = inkIn(b->fontMetrics(), room, Qt::AlignCenter, b->text());
         // Ink that reaches the frame reads as cut by it: a clear pixel on each side.
         if (!room.adjusted(1, 0, -1, 0).contains(QRect(ink.left(), room.top(), ink.width(), 1)))
