@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QScopedValueRollback>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -225,12 +226,18 @@ void FrmMail::load()
 void FrmMail::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
-    // A click on this window behind an open box activates it: Qt on X sets
-    // the input focus on every press, window manager or not. Keys would then
-    // reach neither window.
+    // A click on this window behind an open box can give it the keyboard
+    // (Wayland compositors do, whatever the window asks). Keys would then
+    // reach neither window. Asked for later, not at once: Qt on Wayland asks
+    // the compositor to activate the window that just got the keyboard, and
+    // the last request wins.
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
-        if (QWidget *box = QApplication::activeModalWidget(); box && box != this)
-            box->activateWindow();
+        if (QWidget *box = QApplication::activeModalWidget(); box && box != this) {
+            QTimer::singleShot(0, box, [box] {
+                if (QApplication::activeModalWidget() == box)
+                    box->activateWindow();
+            });
+        }
     }
 }
 
