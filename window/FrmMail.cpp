@@ -27,12 +27,15 @@
 #include <QPixmap>
 #include <QScopedValueRollback>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 
 namespace quillmoor {
 
 namespace {
+
+constexpr const char *kRefusesMaximize = "quillmoorRefusesMaximize";
 
 // Asked for by name at the weight list's size, with the fallback the page
 // takes where the face is missing.
@@ -221,6 +224,23 @@ void FrmMail::load()
 {
     rates_.loadRates();
     cmdRate->setFocus();
+}
+
+void FrmMail::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    QWindow *handle = windowHandle();
+    if (!handle || handle->property(kRefusesMaximize).toBool())
+        return;
+    handle->setProperty(kRefusesMaximize, true);
+    // Qt's own title bar on Wayland (where the compositor leaves decorations
+    // to the client) offers maximize whatever the window's flags say. Asked
+    // back at once, before the compositor answers: a maximized fixed-size
+    // window sat in mutter's corner, and weston ended the connection.
+    connect(handle, &QWindow::windowStateChanged, this, [handle](Qt::WindowState state) {
+        if (state == Qt::WindowMaximized)
+            handle->setWindowStates(handle->windowStates() & ~Qt::WindowMaximized);
+    });
 }
 
 void FrmMail::changeEvent(QEvent *event)

@@ -42,7 +42,7 @@ comp_start() {
     local program
     program=$(command -v "$comp_name")
     mkdir -p "$comp_home"
-    mkdir -p -m 700 "$comp_runtime"
+    mkdir -m 700 "$comp_runtime"
     # kwin_wayland carries a file capability; where the test's own bounding
     # set lacks it (a container) the system refuses to run it at all. A copy
     # has none, and KWin needs none for a nested session.
@@ -51,6 +51,8 @@ comp_start() {
         program=$work/$comp_name
     fi
     rm -f "$work/compositor.pid"
+    # The shell writes its own pid, which exec hands to the compositor.
+    # shellcheck disable=SC2016
     # Every folder it reads settings from or writes to is the test's own; its
     # bus activates only what it asks for (kglobalaccel), inside that bus.
     env -i PATH="$PATH" HOME="$comp_home" XDG_RUNTIME_DIR="$comp_runtime" XDG_CONFIG_HOME="$comp_home/config" \

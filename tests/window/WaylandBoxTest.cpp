@@ -59,6 +59,7 @@ class WaylandBoxTest : public QObject {
 private slots:
     void initTestCase();
     void theWindowOpensAtItsFixedSize();
+    void aMaximizeRequestLeavesTheWindowAtItsSize();
     void messageBoxesHaveTheirTitleBar_data();
     void messageBoxesHaveTheirTitleBar();
 
@@ -92,6 +93,25 @@ void WaylandBoxTest::theWindowOpensAtItsFixedSize()
     QCOMPARE(window->size(), expected);
     QCOMPARE(window->windowHandle()->minimumSize(), expected);
     QCOMPARE(window->windowHandle()->maximumSize(), expected);
+}
+
+// Qt's title bar on Wayland has a maximize button whatever the flags say; it
+// asks for this state. weston ended the connection for a fixed-size window
+// left maximized; the cases after this one run on the same connection.
+void WaylandBoxTest::aMaximizeRequestLeavesTheWindowAtItsSize()
+{
+    const auto window = showWindow();
+    QVERIFY(window);
+    const QSize fixed = window->size();
+    QWindow *handle = window->windowHandle();
+    bool wasMaximized = false;
+    QObject::connect(handle, &QWindow::windowStateChanged, handle,
+                     [&wasMaximized](Qt::WindowState state) { wasMaximized = wasMaximized || state == Qt::WindowMaximized; });
+    handle->setWindowStates(Qt::WindowMaximized);
+    QTRY_VERIFY(wasMaximized);
+    QTRY_COMPARE(handle->windowStates(), Qt::WindowNoState);
+    QTRY_COMPARE(window->size(), fixed);
+    QVERIFY(!window->isMaximized());
 }
 
 void WaylandBoxTest::messageBoxesHaveTheirTitleBar_data()
