@@ -230,7 +230,7 @@ void FrmMail::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     QWindow *handle = windowHandle();
-    if (!handle || handle->property(kRefusesMaximize).toBool())
+    if (handle == nullptr || handle->property(kRefusesMaximize).toBool())
         return;
     handle->setProperty(kRefusesMaximize, true);
     // Qt's own title bar on Wayland (where the compositor leaves decorations

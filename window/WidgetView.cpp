@@ -8,10 +8,10 @@
 #include "window/ListBox.h"
 #include "window/QtText.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QLabel>
 #include <QLoggingCategory>
-#include <QAbstractButton>
 #include <QMessageBox>
 #include <QPointer>
 #include <QScreen>

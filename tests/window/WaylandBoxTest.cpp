@@ -105,8 +105,9 @@ void WaylandBoxTest::aMaximizeRequestLeavesTheWindowAtItsSize()
     const QSize fixed = window->size();
     QWindow *handle = window->windowHandle();
     bool wasMaximized = false;
-    QObject::connect(handle, &QWindow::windowStateChanged, handle,
-                     [&wasMaximized](Qt::WindowState state) { wasMaximized = wasMaximized || state == Qt::WindowMaximized; });
+    QObject::connect(handle, &QWindow::windowStateChanged, handle, [&wasMaximized](Qt::WindowState state) {
+        wasMaximized = wasMaximized || state == Qt::WindowMaximized;
+    });
     handle->setWindowStates(Qt::WindowMaximized);
     QTRY_VERIFY(wasMaximized);
     QTRY_COMPARE(handle->windowStates(), Qt::WindowNoState);
