@@ -229,6 +229,7 @@ void FrmMail::load()
 void FrmMail::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    // Once for each platform window: Qt makes a new one when flags change.
     QWindow *handle = windowHandle();
     if (handle == nullptr || handle->property(kRefusesMaximize).toBool())
         return;
