@@ -108,19 +108,14 @@ click_behind() {
         [ "$(convert "$work/before.png" -crop "5x5+$((x - 2))+$((y - 2))" +repage -format '%#' info:)" = \
             "$(convert "$work/box.png" -crop "5x5+$((x - 2))+$((y - 2))" +repage -format '%#' info:)" ] ||
             fail "$what: point $x,$y lies on the box; the test needs other points"
-        xdotool mousemove --window "$comp_window" "$x" "$y" click 1
+        # Held as a hand holds it. A press and release in one go reach Qt
+        # together, and it asks for the keyboard back in the release's name:
+        # mutter 43 grants that only for the press.
+        xdotool mousemove --window "$comp_window" "$x" "$y" mousedown 1
+        sleep 0.15
+        xdotool mouseup 1
         # Given back at once: a moment's wait for the compositor's answer.
-        if ! wait_keyboard "$box" 2; then
-            # mutter makes a box modal, and gives a click on its parent to
-            # the box, only where the client can say it is a dialog
-            # (xdg-dialog, mutter 46 on); Qt 6.4 cannot, and mutter 43 grants
-            # the box's own request only for a press, where Qt names the release.
-            if [ "$compositor" = mutter ] && ! grep -aq '"xdg_wm_dialog_v1"' "$protocol"; then
-                echo "SKIP: this mutter offers no xdg-dialog: after a click behind the box the window keeps the keyboard"
-                exit 77
-            fi
-            fail "$what: after a click at $x,$y the keyboard stays on the window behind the box"
-        fi
+        wait_keyboard "$box" 2 || fail "$what: after a click at $x,$y the keyboard stays on the window behind the box"
         kill -0 "$X_APP_PID" 2>/dev/null || fail "$what: the program ended after a click at $x,$y"
     done
     x_key "$key"
