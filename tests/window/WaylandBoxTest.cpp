@@ -3,6 +3,7 @@
 
 // The window and its message boxes under a real Wayland compositor, run by
 // tests/e2e/wayland-session.sh, which also reads the protocol log.
+#include "support/QtTry.h"
 #include "support/RecordingPrintTarget.h"
 #include "window/FrmMail.h"
 #include "window/TwipsLayout.h"
@@ -109,9 +110,9 @@ void WaylandBoxTest::aMaximizeRequestLeavesTheWindowAtItsSize()
         wasMaximized = wasMaximized || state == Qt::WindowMaximized;
     });
     handle->setWindowStates(Qt::WindowMaximized);
-    QTRY_VERIFY(wasMaximized);
-    QTRY_COMPARE(handle->windowStates(), Qt::WindowNoState);
-    QTRY_COMPARE(window->size(), fixed);
+    QUILLMOOR_QTRY(QTRY_VERIFY(wasMaximized));
+    QUILLMOOR_QTRY(QTRY_COMPARE(handle->windowStates(), Qt::WindowNoState));
+    QUILLMOOR_QTRY(QTRY_COMPARE(window->size(), fixed));
     QVERIFY(!window->isMaximized());
 }
 
