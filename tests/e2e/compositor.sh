@@ -57,7 +57,7 @@ comp_start() {
     # bus activates only what it asks for (kglobalaccel), inside that bus.
     env -i PATH="$PATH" HOME="$comp_home" XDG_RUNTIME_DIR="$comp_runtime" XDG_CONFIG_HOME="$comp_home/config" \
         XDG_CACHE_HOME="$comp_home/cache" XDG_DATA_HOME="$comp_home/data" XDG_STATE_HOME="$comp_home/state" \
-        DISPLAY="$DISPLAY" LC_ALL=C.UTF-8 KWIN_COMPOSE=Q \
+        DISPLAY="$DISPLAY" LC_ALL=C.UTF-8 \
         dbus-run-session -- sh -c 'echo $$ >"$0"; exec "$@"' "$work/compositor.pid" "$program" "$@" \
         >"$work/compositor.log" 2>&1 &
     comp_launcher=$!

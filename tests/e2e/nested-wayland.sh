@@ -80,7 +80,7 @@ client_origin() {
 _window_drawn() {
     import -window "$comp_window" "$work/window.png"
     read -r _drawn_w _drawn_h _drawn_x _drawn_y < <(convert "$work/window.png" -fill black +opaque 'srgb(239,239,239)' \
-        -trim -format '%w %h %X %Y\n' info:)
+        -trim -format '%w %h %X %Y\n' info: 2>/dev/null)
     [ "$_drawn_w" -ge 369 ] && [ "$_drawn_h" -ge 232 ] && [ "$_drawn_w" -lt 400 ]
 }
 
@@ -132,7 +132,8 @@ click_behind() {
     wait_until 10 _box_gone "$box" "$pmark" || fail "$what: Esc did not close the second box"
     wait_keyboard "$window" || fail "$what: after the second box the keyboard is not on the window"
 }
-program_said() { log_since "$1" | grep -avE "$protocol_line" || true; }
+# What the program itself said: Qt's own warnings vary with its version.
+program_said() { log_since "$1" | grep -avE "$protocol_line" | grep -a '^quillmoor\.' || true; }
 _toplevel_titled_since() { protocol_since "$2" | grep -aqE "xdg_toplevel[@#][0-9]+\.set_title\(\"$1\"\)"; }
 
 # The program's stderr holds libwayland's protocol lines, which begin with a
