@@ -18,6 +18,11 @@ comp_pid=""
 comp_name=""
 
 e2e_fail_details() {
+    if [ -n "$X_APP_PID" ] && ! kill -0 "$X_APP_PID" 2>/dev/null; then
+        local status=0
+        wait "$X_APP_PID" || status=$?
+        echo "the program had ended, with status $status" >&2
+    fi
     [ ! -s "$work/compositor.log" ] || { echo "--- $comp_name ---" >&2; tail -n 20 "$work/compositor.log" >&2; }
 }
 

@@ -34,13 +34,11 @@ title_bar_point() {
 }
 
 # open_box WHAT: Return on the window, whose focus is on FindRate with nothing
-# chosen; prints the box's id once it has the focus.
+# chosen; sets box to the box's id once it has the focus.
 open_box() {
-    local box
     x_key Return
     box=$(x_wait_window '^Missing Data$' "$X_APP_PID") || fail "$1: no Missing Data box"
     wait_focus "$box" || fail "$1: the box did not get the focus when it opened"
-    echo "$box"
 }
 
 # click_behind KEY: opens the box, clicks each point, closes the box with KEY;
@@ -48,7 +46,7 @@ open_box() {
 click_behind() {
     local key=$1 what="kwin_x11, $1" mark box mx my bx by bw bh x y title
     mark=$(log_mark)
-    box=$(open_box "$what")
+    open_box "$what"
     read -r mx my _ _ <<<"$(geometry "$X_APP_WINDOW")"
     read -r bx by bw bh <<<"$(geometry "$box")"
     bx=$((bx - mx)) by=$((by - my))
@@ -70,7 +68,7 @@ click_behind() {
     wait_focus "$X_APP_WINDOW" || fail "$what: after the box closed the keyboard is on $(xdotool getwindowfocus)"
     # Qt's own idea of the focus: Return reaches FindRate only in an active
     # window with a focused control.
-    box=$(open_box "$what, Return after the box") || exit 1
+    open_box "$what, Return after the box"
     x_key Escape
     x_wait_gone "$box" || fail "$what: Esc did not close the second box"
     wait_focus "$X_APP_WINDOW" || fail "$what: after the second box the keyboard is on $(xdotool getwindowfocus)"
