@@ -26,12 +26,16 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QScopedValueRollback>
+#include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 
 namespace quillmoor {
 
 namespace {
+
+constexpr const char *kRefusesMaximize = "quillmoorRefusesMaximize";
 
 // Asked for by name at the weight list's size, with the fallback the page
 // takes where the face is missing.
@@ -219,15 +223,39 @@ void FrmMail::load()
     cmdRate->setFocus();
 }
 
+void FrmMail::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Once for each platform window: Qt makes a new one when flags change.
+    QWindow *handle = windowHandle();
+    if (handle == nullptr || handle->property(kRefusesMaximize).toBool())
+        return;
+    handle->setProperty(kRefusesMaximize, true);
+    // Qt's own title bar on Wayland (where the compositor leaves decorations
+    // to the client) offers maximize whatever the window's flags say. Asked
+    // back at once, before the compositor answers: a maximized fixed-size
+    // window sat in mutter's corner, and weston ended the connection.
+    connect(handle, &QWindow::windowStateChanged, this, [handle](Qt::WindowState state) {
+        if (state == Qt::WindowMaximized)
+            handle->setWindowStates(handle->windowStates() & ~Qt::WindowMaximized);
+    });
+}
+
 void FrmMail::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
-    // A click on this window behind an open box activates it: Qt on X sets
-    // the input focus on every press, window manager or not. Keys would then
-    // reach neither window.
+    // A click on this window behind an open box can give it the keyboard
+    // (Wayland compositors do, whatever the window asks). Keys would then
+    // reach neither window. Asked for later, not at once: Qt on Wayland asks
+    // the compositor to activate the window that just got the keyboard, and
+    // the last request wins.
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
-        if (QWidget *box = QApplication::activeModalWidget(); box && box != this)
-            box->activateWindow();
+        if (QWidget *box = QApplication::activeModalWidget(); box && box != this) {
+            QTimer::singleShot(0, box, [box] {
+                if (QApplication::activeModalWidget() == box)
+                    box->activateWindow();
+            });
+        }
     }
 }
 

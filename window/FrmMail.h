@@ -59,6 +59,7 @@ signals:
     void shipmentLogged();
 
 protected:
+    void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
     // Return, Enter and Esc that the focused control declined.
     void keyPressEvent(QKeyEvent *event) override;

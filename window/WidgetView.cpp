@@ -9,11 +9,14 @@
 #include "window/ListBox.h"
 #include "window/QtText.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QMessageBox>
+#include <QPointer>
 #include <QScreen>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -25,6 +28,45 @@ namespace {
 Q_LOGGING_CATEGORY(lcMessages, "quillmoor.messages", QtWarningMsg)
 // Likewise quillmoor.announcements for what screen readers are told.
 Q_LOGGING_CATEGORY(lcAnnouncements, "quillmoor.announcements", QtWarningMsg)
+
+// While a box is open its window takes no keyboard focus. KWin on X11
+// gives a clicked window the focus even with a modal box over it, and Qt on X
+// asks for it on every press; the box would be left without keys. The window
+// accepts focus again just before the box goes, so that the window manager
+// can hand it back.
+class KeyboardStaysWithBox : public QObject {
+public:
+    KeyboardStaysWithBox(QWidget *window, QMessageBox *box) : window_(window->windowHandle())
+    {
+        if (!window_)
+            return;
+        window_->setFlag(Qt::WindowDoesNotAcceptFocus, true);
+        // Enter, Esc and a click on OK press the button; the title bar's
+        // close control sends a close event.
+        connect(box, &QMessageBox::buttonClicked, this, &KeyboardStaysWithBox::release);
+        box->installEventFilter(this);
+    }
+    ~KeyboardStaysWithBox() override { release(); }
+    KeyboardStaysWithBox(const KeyboardStaysWithBox &) = delete;
+    KeyboardStaysWithBox &operator=(const KeyboardStaysWithBox &) = delete;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Close)
+            release();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void release()
+    {
+        if (window_)
+            window_->setFlag(Qt::WindowDoesNotAcceptFocus, false);
+    }
+
+    QPointer<QWindow> window_;
+};
 
 } // namespace
 
@@ -123,7 +165,14 @@ void WidgetView::showMessage(std::string_view prompt, std::string_view title, Me
     if (!charge_->text().isEmpty())
         placeBelowCharge(&box);
     qCInfo(lcMessages).noquote() << box.windowTitle() << "|" << box.text();
-    box.exec();
+    {
+        const KeyboardStaysWithBox keyboard(window_, &box);
+        box.exec();
+    }
+    // Whatever was clicked meanwhile, the keyboard and its focus come back
+    // here: a window manager that already counts this window as active
+    // (KWin after a click on it) would not hand it over again.
+    window_->activateWindow();
 }
 
 } // namespace quillmoor

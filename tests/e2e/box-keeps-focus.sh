@@ -3,8 +3,9 @@
 # SPDX-License-Identifier: MIT
 # End to end: a "Missing Data" box is open and the user clicks the main window
 # behind it at several points, the buttons included. The clicks must do
-# nothing, and Enter or Esc must still close the box: under openbox (started
-# privately, reading only its own configuration) and with no window manager.
+# nothing, Enter or Esc must still close the box, and the window then has the
+# keyboard again without a click: under openbox (started privately, reading
+# only its own configuration) and with no window manager.
 #   box-keeps-focus.sh PROGRAM
 set -euo pipefail
 program=$1
@@ -37,7 +38,7 @@ title_bar_point() {
 click_behind() {
     local session=$1 key=$2 what mark box mx my bx by bw bh x y
     what="$session, $key"
-    xdotool windowfocus --sync "$X_APP_WINDOW"
+    wait_focus "$X_APP_WINDOW" || fail "$what: the window does not have the focus before the box opens"
     mark=$(log_mark)
     x_key Return
     box=$(x_wait_window '^Missing Data$' "$X_APP_PID") || fail "$what: no Missing Data box"
@@ -64,6 +65,8 @@ click_behind() {
     x_wait_gone "$box" || fail "$what: $key did not close the box"
     [ "$(log_since "$mark")" = "quillmoor.messages: Missing Data | Please select the weight and zone." ] ||
         fail "$what: the clicks behind the box did something: $(log_since "$mark")"
+    # Back on the window with no click there.
+    wait_focus "$X_APP_WINDOW" || fail "$what: after the box closed the focus is on $(xdotool getwindowfocus)"
 }
 
 run_session() {
@@ -75,7 +78,6 @@ run_session() {
     click_behind "$session" Return
     click_behind "$session" Escape
     [ -z "$wm_pid" ] || kill -0 "$wm_pid" 2>/dev/null || fail "$session: openbox ended"
-    xdotool windowfocus --sync "$X_APP_WINDOW"
     x_key alt+x
     x_wait_exit 10 || fail "$session: the program did not end on Alt+X"
     [ "$X_APP_STATUS" -eq 0 ] || fail "$session: the program ended with status $X_APP_STATUS"

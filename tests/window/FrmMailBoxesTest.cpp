@@ -195,7 +195,9 @@ void FrmMailBoxesTest::activateTheWindowBehindAndAnswer(QMessageBox *box, Qt::Ke
     });
     QUILLMOOR_QTRY(QTRY_COMPARE(QGuiApplication::focusWindow(), box->windowHandle()));
     QSignalSpy focusMoves(qApp, &QGuiApplication::focusWindowChanged);
-    // What Qt on X does on a mouse press in the window.
+    // What a Wayland compositor does on a click in the window, whatever the
+    // window asks: the program's boxes have it refuse the focus meanwhile.
+    window_->windowHandle()->setFlag(Qt::WindowDoesNotAcceptFocus, false);
     window_->activateWindow();
     QUILLMOOR_QTRY(QTRY_VERIFY(!focusMoves.isEmpty()));
     QCOMPARE(focusMoves.first().first().value<QWindow *>(), window_->windowHandle());

@@ -3,6 +3,7 @@
 
 // The window and its message boxes under a real Wayland compositor, run by
 // tests/e2e/wayland-session.sh, which also reads the protocol log.
+#include "support/QtTry.h"
 #include "support/RecordingPrintTarget.h"
 #include "window/FrmMail.h"
 #include "window/ProcessHooks.h"
@@ -60,6 +61,7 @@ class WaylandBoxTest : public QObject {
 private slots:
     void initTestCase();
     void theWindowOpensAtItsFixedSize();
+    void aMaximizeRequestLeavesTheWindowAtItsSize();
     void messageBoxesHaveTheirTitleBar_data();
     void messageBoxesHaveTheirTitleBar();
 
@@ -94,6 +96,26 @@ void WaylandBoxTest::theWindowOpensAtItsFixedSize()
     QCOMPARE(window->size(), expected);
     QCOMPARE(window->windowHandle()->minimumSize(), expected);
     QCOMPARE(window->windowHandle()->maximumSize(), expected);
+}
+
+// Qt's title bar on Wayland has a maximize button whatever the flags say; it
+// asks for this state. weston ended the connection for a fixed-size window
+// left maximized; the cases after this one run on the same connection.
+void WaylandBoxTest::aMaximizeRequestLeavesTheWindowAtItsSize()
+{
+    const auto window = showWindow();
+    QVERIFY(window);
+    const QSize fixed = window->size();
+    QWindow *handle = window->windowHandle();
+    bool wasMaximized = false;
+    QObject::connect(handle, &QWindow::windowStateChanged, handle, [&wasMaximized](Qt::WindowState state) {
+        wasMaximized = wasMaximized || state == Qt::WindowMaximized;
+    });
+    handle->setWindowStates(Qt::WindowMaximized);
+    QUILLMOOR_QTRY(QTRY_VERIFY(wasMaximized));
+    QUILLMOOR_QTRY(QTRY_COMPARE(handle->windowStates(), Qt::WindowNoState));
+    QUILLMOOR_QTRY(QTRY_COMPARE(window->size(), fixed));
+    QVERIFY(!window->isMaximized());
 }
 
 void WaylandBoxTest::messageBoxesHaveTheirTitleBar_data()
