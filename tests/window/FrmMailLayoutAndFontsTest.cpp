@@ -645,6 +645,8 @@ void FrmMailLayoutAndFontsTest::aStretchedCaptionShrinksUntilItShowsWhole()
     window_ = std::make_unique<FrmMail>(printer_.factory());
     showWindow();
     auto *widget = control<QWidget>(name.constData());
+    // From the size the window wants, not the one a wider face was fitted to.
+    widget->setFont(windowFont());
     QString caption = captionOf(widget);
     const qsizetype first = caption.size();
     while (whatIsCut(widget).isEmpty() && caption.size() < 4 * first) {
@@ -669,15 +671,18 @@ void FrmMailLayoutAndFontsTest::fittingSettlesWithinHalfAPointOfTheLargestThatFi
     QTest::newRow("the size wanted") << 8.0 << 8.0;
     QTest::newRow("a little less") << 8.0 << 7.9;
     QTest::newRow("a point less") << 9.0 << 7.95;
-    QTest::newRow("two and a half points less") << 8.0 << 5.55;
-    QTest::newRow("an odd size wanted") << 8.3 << 6.4;
+    QTest::newRow("two and a half points less") << 10.0 << 7.55;
+    QTest::newRow("an odd size wanted") << 8.3 << 7.4;
+    QTest::newRow("nothing legible fits") << 8.0 << 5.55;
 }
 
-// The texts are only as much smaller as they must be.
+// The texts are only as much smaller as they must be, and never smaller
+// than 7 pt, the least that reads at 96 DPI.
 void FrmMailLayoutAndFontsTest::fittingSettlesWithinHalfAPointOfTheLargestThatFits()
 {
     QFETCH(qreal, wanted);
     QFETCH(qreal, largestThatFits);
+    constexpr qreal legible = 7.0;
     QFont font(QStringLiteral("Liberation Sans"));
     font.setPointSizeF(wanted);
     std::vector<qreal> applied;
@@ -686,6 +691,11 @@ void FrmMailLayoutAndFontsTest::fittingSettlesWithinHalfAPointOfTheLargestThatFi
         [&applied, largestThatFits] { return applied.back() <= largestThatFits + 1e-9; });
     QVERIFY(!applied.empty());
     QCOMPARE(applied.front(), wanted);
+    QVERIFY(std::all_of(applied.begin(), applied.end(), [](qreal size) { return size >= legible; }));
+    if (largestThatFits < legible) {
+        QCOMPARE(applied.back(), legible);
+        return;
+    }
     QVERIFY2(applied.back() <= largestThatFits + 1e-9, qPrintable(QString::number(applied.back())));
     QVERIFY2(applied.back() > largestThatFits - 0.5, qPrintable(QString::number(applied.back())));
     // Each size tried is smaller than the one before, and only the last fits.
