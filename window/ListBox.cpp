@@ -9,6 +9,7 @@
 #include <QAccessible>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 
 namespace quillmoor {
 
@@ -16,8 +17,13 @@ ListBox::ListBox(QWidget *parent) : QListWidget(parent)
 {
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSortingEnabled(false);
-    describeSelection();
-    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &ListBox::describeSelection);
+    // Readers are told the choice through the selection and focus events
+    // while the list has the focus; a description changed then would be
+    // spoken after each move too.
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (!hasFocus())
+            tellDescription();
+    });
 }
 
 // Past this body the object is a ListBox no more: QWidget's destructor is
@@ -35,29 +41,42 @@ void ListBox::clearChoice()
 {
     clearSelection();
     setCurrentIndex(QModelIndex());
-    rowHasFocus_ = false;
-    // With no current item the focus is the list's again; Qt says nothing of it.
-    if (hasFocus()) {
-        QAccessibleEvent focusOnList(this, QAccessible::Focus);
-        QAccessible::updateAccessibility(&focusOnList);
-    }
+    // Readers keep the focus on the item they were last told of, with its
+    // choice withdrawn, until a key moves it: told it is the list's again
+    // they would name the list the user is in before what Clear did.
 }
 
-bool ListBox::focusOnCurrentRow() const { return hasFocus() && rowHasFocus_ && currentIndex().isValid(); }
+QString ListBox::selectionDescription() const
+{
+    const int row = selectedIndex();
+    return row == -1 ? QStringLiteral("nothing selected") : item(row)->text() + QStringLiteral(" selected");
+}
+
+int ListBox::focusedRow() const { return hasFocus() && toldRow_ < count() ? toldRow_ : -1; }
 
 void ListBox::focusInEvent(QFocusEvent *event)
 {
+    // Before readers are told of the list, which Qt does after this: they
+    // read its description as they enter it, and may hold one read while
+    // the choice changed unannounced.
+    tellDescription();
+    const QScopedValueRollback entering(entering_, true);
     QListWidget::focusInEvent(event);
-    // Qt tells readers of the list once it has the focus, after this, and of
-    // no item: even where it made the first item current here.
-    rowHasFocus_ = false;
+    // Qt tells readers of the list, and of no item: the first one it may
+    // have made current here is not reached until a key moves to it.
+    toldRow_ = -1;
 }
 
 void ListBox::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
-    // Qt tells readers of the new current item while the list has the focus.
+    // Qt's list tells readers of the new current item while it has the
+    // focus: on entry too, of an item nobody moved to.
+    if (entering_) {
+        QAbstractItemView::currentChanged(current, previous); // NOLINT(bugprone-parent-virtual-call)
+        return;
+    }
     if (hasFocus() && current.isValid())
-        rowHasFocus_ = true;
+        toldRow_ = current.row();
     QListWidget::currentChanged(current, previous);
 }
 
@@ -131,19 +150,17 @@ void ListBox::keyPressEvent(QKeyEvent *event)
     }
 }
 
-void ListBox::describeSelection()
+void ListBox::tellDescription()
 {
-    // Readers say a list's description on entry: the choice can be checked without changing it.
-    const int row = selectedIndex();
-    setAccessibleDescription(row == -1 ? QStringLiteral("nothing selected")
-                                       : item(row)->text() + QStringLiteral(" selected"));
+    QAccessibleEvent changed(this, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&changed);
 }
 
 void ListBox::announceCurrentRow()
 {
     if (!hasFocus())
         return;
-    rowHasFocus_ = true;
+    toldRow_ = currentRow();
     QAccessibleEvent focusOnRow(this, QAccessible::Focus);
     focusOnRow.setChild(currentRow());
     QAccessible::updateAccessibility(&focusOnRow);

@@ -9,7 +9,7 @@ namespace quillmoor {
 
 // A single-selection list whose first navigation key selects, whose mouse
 // chooses but never withdraws, and whose accessible description tells what is
-// selected in it. It shows the focus around itself, with or without a current
+// selected in it as readers enter it. It shows the focus around itself, with or without a current
 // item, and the selection in full only while it has the focus. It repaints its
 // items as the window is activated only where they can change.
 class ListBox : public QListWidget {
@@ -23,10 +23,11 @@ public:
     ListBox &operator=(ListBox &&) = delete;
     [[nodiscard]] int selectedIndex() const;
     void clearChoice();
-    // Whether readers were last told that the focus is on the current item
-    // rather than on the list: on entry it is the list's, once a key moves
-    // it the item's.
-    [[nodiscard]] bool focusOnCurrentRow() const;
+    // The row readers were last told has the focus, or -1 where it is the
+    // list's: on entry it is the list's, once a key moves it an item's.
+    [[nodiscard]] int focusedRow() const;
+    // What is selected, as readers hear it on entering the list.
+    [[nodiscard]] QString selectionDescription() const;
 
 protected:
     bool event(QEvent *event) override;
@@ -40,14 +41,15 @@ protected:
                                                                        const QEvent *event) const override;
 
 private:
-    void describeSelection();
+    void tellDescription();
     // A row that became selected while already current gets no focus event from Qt.
     void announceCurrentRow();
     // The row a navigation key should select when nothing is selected, or -1.
     [[nodiscard]] int firstSelectionFor(const QKeyEvent *event) const;
     static bool isNavigationKey(const QKeyEvent *event);
 
-    bool rowHasFocus_ = false;
+    int toldRow_ = -1;
+    bool entering_ = false;
 };
 
 } // namespace quillmoor
