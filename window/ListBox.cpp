@@ -49,7 +49,11 @@ void ListBox::clearChoice()
 QString ListBox::selectionDescription() const
 {
     const int row = selectedIndex();
-    return row == -1 ? QStringLiteral("nothing selected") : item(row)->text() + QStringLiteral(" selected");
+    if (row == -1)
+        return QStringLiteral("nothing selected");
+    // In the words the item is read in, where it has its own.
+    const QString spoken = item(row)->data(Qt::AccessibleTextRole).toString();
+    return (spoken.isEmpty() ? item(row)->text() : spoken) + QStringLiteral(" selected");
 }
 
 int ListBox::focusedRow() const { return hasFocus() && toldRow_ < count() ? toldRow_ : -1; }

@@ -52,14 +52,67 @@ orca_start
 [ "$(said_since 0 "Quillmoor Shipping Rates frame|Quillmoor Shipping Rates'")" -gt 0 ] || fail "the window's title is not read"
 grep -qE "Active window is (\(hopefully\) |believed to be )?\[frame( \| |: ')Quillmoor Shipping Rates[]']" "$spoken" || fail "the window is not read as a frame"
 
-# Entering a list says what is selected in it; the first Down says the row.
-# Orca 48 says the selected row of a list it enters as the row itself; Orca 51
-# ends no utterance with a full stop.
+# What Orca said after line $1 up to line $2 (or its end), one utterance a
+# line: without its voice, the full stop Orca 43 and 48 end it with, or the
+# echo of a key.
+utterances_since() {
+    sed -n "$(($1 + 1)),${2:-\$}p" "$spoken" | sed -n "s/^.*SPEECH OUTPUT: '\(.*\)'[ {].*$/\1/p" |
+        sed -e 's/\.$//' | grep -v -x -E '(tab|left shift|shift|escape|return|down|up|home|end) ?' || true
+}
+
+# Presses KEY and waits for Orca to say TEXT; the utterances from then to the
+# next step's are checked by moved_once.
+move_marks=()
+move_names=()
+move() {
+    move_marks+=("$(lines)")
+    move_names+=("$2")
+    expect_speech "$2.|$2'" "$1"
+}
+
+# Each move is said once: its item's name, nothing after it until the next
+# key, pressed once line $1 was written (Orca 48 said "B" and then the
+# list's new description "B selected").
+moved_once() {
+    local i next said
+    for i in "${!move_marks[@]}"; do
+        next=${move_marks[$((i + 1))]:-$1}
+        said=$(utterances_since "${move_marks[$i]}" "$next")
+        [ "$said" = "${move_names[$i]}" ] ||
+            fail "move $((i + 1)) to ${move_names[$i]} was said as: $(echo "$said" | paste -sd '|')"
+    done
+    move_marks=()
+    move_names=()
+}
+
+# Entering a list says the list once, what is selected in it, and no item:
+# no key has moved to one yet.
+mark=$(lines)
 expect_speech "nothing selected.|Weight List with 5 items nothing selected.|Weight List with 5 items nothing selected'" \
     Tab Tab Tab Tab
-expect_speech "<=   1 lb.|<=   1 lb'" Down
-expect_speech "A.|A'" Tab Down
-expect_speech "<=   1 lb selected.|<=   1 lb.|<=   1 lb'" shift+Tab
+said=$(utterances_since "$mark")
+[ "$(grep -c "^Weight" <<<"$said")" -eq 1 ] || fail "entering the weight list it was said: $(paste -sd '|' <<<"$said")"
+! grep -q "lb" <<<"$said" || fail "entering the weight list an item was said: $(paste -sd '|' <<<"$said")"
+# The weight classes in words, each move once; then the zone list the same way.
+move Down "up to 1 lb"
+move Down "up to 3 lb"
+move Up "up to 1 lb"
+move End "over 10 lb"
+move Home "up to 1 lb"
+mark=$(lines)
+expect_speech "nothing selected.|Zone List with 4 items nothing selected.|Zone List with 4 items nothing selected'" Tab
+moved_once "$mark"
+said=$(utterances_since "$mark")
+[ "$(grep -c "^Zone" <<<"$said")" -eq 1 ] || fail "entering the zone list it was said: $(paste -sd '|' <<<"$said")"
+! grep -q -x -E "[ABCD]" <<<"$said" || fail "entering the zone list an item was said: $(paste -sd '|' <<<"$said")"
+move Down A
+move Down B
+move Up A
+move End D
+move Home A
+mark=$(lines)
+expect_speech "up to 1 lb selected.|up to 1 lb.|up to 1 lb'|Weight" shift+Tab
+moved_once "$mark"
 
 # Keypad Enter is Orca's Where Am I: it speaks, and no lookup is made. The
 # charge is announced: a notification before Qt 6.8, an announcement from it
@@ -67,15 +120,51 @@ expect_speech "<=   1 lb selected.|<=   1 lb.|<=   1 lb'" shift+Tab
 # announcement or nothing).
 charge="notification \$1.00.|\$1.00'"
 mark=$(lines)
-expect_speech "<=   1 lb selected.|<=   1 lb list item.|<=   1 lb list item'" KP_Enter
+expect_speech "up to 1 lb selected.|up to 1 lb list item.|up to 1 lb list item'" KP_Enter
 expect_speech "$charge" Return
 # Orca 48 drops an announcement that comes within 0.1 s of the program's last
 # one (its flood guard); no one clears a charge that fast. A second lookup
 # could be dropped so too: its announcement is counted as it reaches Orca.
 sleep 0.2
-expect_speech "notification Charge and choice cleared.|Charge and choice cleared'" Escape
 [ "$(said_since "$mark" "$charge")" -eq 1 ] || fail "keypad Enter reached the program: two lookups"
 [ "$(announced_since "$mark" "\$1.00")" -le 1 ] || fail "keypad Enter reached the program: two lookups announced"
+
+# Esc in a list says what it did, and not the list the user is in; the next
+# Down says the item it reaches.
+mark=$(lines)
+expect_speech "notification Charge and choice cleared.|Charge and choice cleared'" Escape
+cleared_at=$(lines)
+move Down "up to 1 lb"
+said=$(utterances_since "$mark" "${move_marks[0]}")
+[ "$(sed 's/^notification //' <<<"$said")" = "Charge and choice cleared" ] ||
+    fail "Escape was said as: $(paste -sd '|' <<<"$said")"
+[ "$cleared_at" -gt "$mark" ] || fail "nothing was said on Escape"
+move_marks=()
+move_names=()
+
+# A zone, then lookups until the log is full: the 22nd lookup's charge is
+# said before the box that tells the log is full.
+expect_speech "Zone" Tab
+move Down A
+moved_once "$(lines)"
+lookup=0
+told_lookups() { [ "$(($(said_since "$mark" "notification \$1.00|\$1.00") + $(announced_since "$mark" "\$1.00")))" -gt 0 ]; }
+for lookup in $(seq 1 20); do
+    mark=$(lines)
+    x_key Return
+    # Past the flood guard of Orca 48, and each lookup made before the next.
+    wait_until 20 told_lookups || fail "lookup $((lookup + 1)) was not told"
+    sleep 0.15
+done
+mark=$(lines)
+expect_speech "alert Log Full|Log Full" Return
+wait_until 20 has_said "$mark" "OK" || fail "the Log Full box's button was not said"
+said=$(utterances_since "$mark")
+charge_line=$(grep -n -m1 -E '^(notification )?\$1\.00$' <<<"$said" | cut -d: -f1)
+box_line=$(grep -n -m1 -E "^(alert )?Log Full" <<<"$said" | cut -d: -f1)
+[ -n "$charge_line" ] || fail "the 22nd lookup's charge was not said: $(paste -sd '|' <<<"$said")"
+[ "$charge_line" -lt "$box_line" ] || fail "the box was said before the charge: $(paste -sd '|' <<<"$said")"
+x_answer "^Log Full$" || fail "the Log Full box did not close on Return"
 
 x_key alt+x
 x_wait_exit 10 || fail "the program did not end on Alt+X"

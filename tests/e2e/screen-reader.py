@@ -243,12 +243,12 @@ def main():
     if w.weights.description != "nothing selected":
         fail("entering the weight list it describes %r" % w.weights.description)
     expect_focus(["Down"], "list item", "up to 1 lb", "the first Down in the weight list")
-    expect(lambda: w.weights.description == "<=   1 lb selected",
+    expect(lambda: w.weights.description == "up to 1 lb selected",
            "the weight list describes %r after Down" % w.weights.description)
     expect_focus(["Tab"], "list", "Zone", "Tab into the zone list")
     expect_focus(["Down"], "list item", "A", "the first Down in the zone list")
     expect_focus(["shift+Tab"], "list", "Weight", "back into the weight list")
-    if w.weights.description != "<=   1 lb selected":
+    if w.weights.description != "up to 1 lb selected":
         fail("re-entering the weight list it describes %r" % w.weights.description)
 
     # The reader takes keypad Enter (Where Am I): no lookup.

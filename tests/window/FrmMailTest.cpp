@@ -1545,7 +1545,7 @@ void FrmMailTest::aScreenReaderReadsTheWindowTheItemsAndTheChoices()
     QCOMPARE(accessible("lstZone")->child(1)->text(QAccessible::Name), QStringLiteral("B"));
 
     choose(1, 1);
-    QCOMPARE(weights->text(QAccessible::Description), QStringLiteral("<=   3 lb selected"));
+    QCOMPARE(weights->text(QAccessible::Description), QStringLiteral("up to 3 lb selected"));
     QCOMPARE(accessible("lstZone")->text(QAccessible::Description), QStringLiteral("B selected"));
     QTest::keyClick(window_.get(), Qt::Key_Return);
     QCOMPARE(accessible("lblShipping")->text(QAccessible::Name), QStringLiteral("$2.00"));
