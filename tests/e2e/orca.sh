@@ -2,8 +2,10 @@
 # SPDX-FileCopyrightText: 2026 Quillmoor
 # SPDX-License-Identifier: MIT
 # End to end with the Orca screen reader itself, headless: what it would speak
-# is taken from its SPEECH OUTPUT debug lines. Orca runs on the private X
-# server, session bus and AT-SPI stack, with its settings in the scratch folder.
+# is taken from its SPEECH OUTPUT debug lines, and what a synthesizer would be
+# handed at punctuation level "none" from a private speech-dispatcher. Orca
+# runs on the private X server, session bus and AT-SPI stack, with its
+# settings in the scratch folder.
 #   orca.sh PROGRAM        exits 77 (skipped) where Orca is not installed
 set -euo pipefail
 program=$1
@@ -14,8 +16,10 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 . "$here/../support/atspi-session.sh"
 # shellcheck source=tests/e2e/orca-session.sh
 . "$here/orca-session.sh"
+# shellcheck source=tests/support/private-speech.sh
+. "$here/../support/private-speech.sh"
 orca_require
-trap 'orca_stop; x_stop; atspi_stop; e2e_cleanup' EXIT
+trap 'orca_stop; speech_stop; x_stop; atspi_stop; e2e_cleanup' EXIT
 
 lines() { wc -l <"$spoken"; }
 
@@ -45,7 +49,8 @@ export CUPS_SERVER="$work/no-cups.sock" GSETTINGS_BACKEND=memory
 X_APP_STDERR=$log
 LC_ALL=en_US.UTF-8 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 x_launch "$program"
 
-orca_start
+speech_start "$work/speech" || fail "no speech-dispatcher"
+orca_start none
 # The window is read by its title and as a frame: Orca 43 and 48 say its
 # role, Orca 51 leaves the role out when it goes on to the control with the
 # focus, so the role is the one Orca took the active window to have.
@@ -62,12 +67,21 @@ utterances_since() {
 
 # Presses KEY and waits for Orca to say TEXT; the utterances from then to the
 # next step's are checked by moved_once.
+# What the synthesizer was handed for each move is kept by item name.
 move_marks=()
 move_names=()
+declare -A synthesized=()
+synthesized_count() { speech_texts | wc -l; }
+_synthesized_since() { [ "$(synthesized_count)" -gt "$1" ]; }
 move() {
+    local before
+    before=$(synthesized_count)
     move_marks+=("$(lines)")
     move_names+=("$2")
     expect_speech "$2.|$2'" "$1"
+    # Before the next key, which would cut it short.
+    wait_until 20 _synthesized_since "$before" || fail "after $1 the synthesizer was handed nothing"
+    synthesized[$2]=$(speech_texts | tail -n +"$((before + 1))" | paste -sd '|')
 }
 
 # Each move is said once: its item's name, nothing after it until the next
@@ -94,11 +108,20 @@ said=$(utterances_since "$mark")
 [ "$(grep -c "^Weight" <<<"$said")" -eq 1 ] || fail "entering the weight list it was said: $(paste -sd '|' <<<"$said")"
 ! grep -q "lb" <<<"$said" || fail "entering the weight list an item was said: $(paste -sd '|' <<<"$said")"
 # The weight classes in words, each move once; then the zone list the same way.
-move Down "up to 1 lb"
-move Down "up to 3 lb"
-move Up "up to 1 lb"
+weights=("up to 1 lb" "up to 3 lb" "up to 5 lb" "up to 10 lb" "over 10 lb")
+for weight in "${weights[@]}"; do move Down "$weight"; done
+move Up "up to 10 lb"
+move Home "up to 1 lb"
 move End "over 10 lb"
 move Home "up to 1 lb"
+# With punctuation off the five reach the synthesizer as five different
+# texts: none is told from another by its signs alone.
+for weight in "${weights[@]}"; do
+    for other in "${weights[@]}"; do
+        [ "$weight" = "$other" ] || [ "${synthesized[$weight]}" != "${synthesized[$other]}" ] ||
+            fail "\"$weight\" and \"$other\" both reached the synthesizer as \"${synthesized[$weight]}\""
+    done
+done
 mark=$(lines)
 expect_speech "nothing selected.|Zone List with 4 items nothing selected.|Zone List with 4 items nothing selected'" Tab
 moved_once "$mark"
@@ -170,6 +193,6 @@ x_key alt+x
 x_wait_exit 10 || fail "the program did not end on Alt+X"
 [ "$X_APP_STATUS" -eq 0 ] || fail "the program ended with status $X_APP_STATUS"
 orca_stop
-# With no speech server factory Orca has no reason to start one; its socket would be here.
+# Pointed at the private one, Orca has no reason to start another; its socket would be here.
 [ ! -e "$XDG_RUNTIME_DIR/speech-dispatcher" ] || fail "a speech-dispatcher was started"
 echo "e2e Orca: OK"
