@@ -43,7 +43,18 @@ void ListBox::clearChoice()
     setCurrentIndex(QModelIndex());
     // Readers keep the focus on the item they were last told of, with its
     // choice withdrawn, until a key moves it: told it is the list's again
-    // they would name the list the user is in before what Clear did.
+    // they would name the list the user is in before what Clear did. A key
+    // that moves to that same item must still be heard.
+    withdrawnRow_ = focusedRow();
+}
+
+void ListBox::tellRowAgain(int row)
+{
+    // Orca 48 says nothing of a focus event for the object it already has
+    // as the focus: the item is told as a new object.
+    if (row != -1 && row == withdrawnRow_)
+        renewListBoxItem(this, row);
+    withdrawnRow_ = -1;
 }
 
 QString ListBox::selectionDescription() const
@@ -69,6 +80,7 @@ void ListBox::focusInEvent(QFocusEvent *event)
     // Qt tells readers of the list, and of no item: the first one it may
     // have made current here is not reached until a key moves to it.
     toldRow_ = -1;
+    withdrawnRow_ = -1;
 }
 
 void ListBox::currentChanged(const QModelIndex &current, const QModelIndex &previous)
@@ -79,8 +91,10 @@ void ListBox::currentChanged(const QModelIndex &current, const QModelIndex &prev
         QAbstractItemView::currentChanged(current, previous); // NOLINT(bugprone-parent-virtual-call)
         return;
     }
-    if (hasFocus() && current.isValid())
+    if (hasFocus() && current.isValid()) {
+        tellRowAgain(current.row());
         toldRow_ = current.row();
+    }
     QListWidget::currentChanged(current, previous);
 }
 
@@ -164,6 +178,7 @@ void ListBox::announceCurrentRow()
 {
     if (!hasFocus())
         return;
+    tellRowAgain(currentRow());
     toldRow_ = currentRow();
     QAccessibleEvent focusOnRow(this, QAccessible::Focus);
     focusOnRow.setChild(currentRow());

@@ -42,6 +42,7 @@ protected:
 
 private:
     void tellDescription();
+    void tellRowAgain(int row);
     // A row that became selected while already current gets no focus event from Qt.
     void announceCurrentRow();
     // The row a navigation key should select when nothing is selected, or -1.
@@ -49,6 +50,7 @@ private:
     static bool isNavigationKey(const QKeyEvent *event);
 
     int toldRow_ = -1;
+    int withdrawnRow_ = -1;
     bool entering_ = false;
 };
 

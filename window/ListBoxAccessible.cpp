@@ -12,6 +12,7 @@
 #include <QPersistentModelIndex>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace quillmoor {
@@ -181,6 +182,16 @@ public:
         return true;
     }
 
+    void renewItem(int row)
+    {
+        if (row < 0 || static_cast<std::size_t>(row) >= items_.size())
+            return;
+        QAccessible::Id &id = items_[static_cast<std::size_t>(row)];
+        const QAccessible::Id old = std::exchange(id, 0);
+        if (old != 0)
+            QAccessible::deleteAccessibleInterface(old);
+    }
+
     // Kept until all are deleted: Qt may look an item up through its parent while it deletes one.
     void forgetItems()
     {
@@ -314,6 +325,14 @@ QAccessibleInterface *ListAccessible::makeItem(int row) const
 } // namespace
 
 QAccessibleInterface *listBoxAccessible(ListBox *list) { return new ListAccessible(list); }
+
+void renewListBoxItem(const ListBox *list, int row)
+{
+    for (ListAccessible *iface : liveLists()) {
+        if (iface->object() == list)
+            iface->renewItem(row);
+    }
+}
 
 void endListBoxAccessible(const ListBox *list)
 {
