@@ -11,6 +11,8 @@
 #include <QPainter>
 #include <QScopedValueRollback>
 
+#include <algorithm>
+
 namespace quillmoor {
 
 ListBox::ListBox(QWidget *parent) : QListWidget(parent)
@@ -39,22 +41,24 @@ int ListBox::selectedIndex() const
 
 void ListBox::clearChoice()
 {
+    // Orca 48 takes the selected item of a list it enters for the focus,
+    // whatever the list says: that one is the reader's too.
+    withdrawnRows_ = {focusedRow(), hasFocus() ? selectedIndex() : -1};
     clearSelection();
     setCurrentIndex(QModelIndex());
     // Readers keep the focus on the item they were last told of, with its
     // choice withdrawn, until a key moves it: told it is the list's again
     // they would name the list the user is in before what Clear did. A key
     // that moves to that same item must still be heard.
-    withdrawnRow_ = focusedRow();
 }
 
 void ListBox::tellRowAgain(int row)
 {
     // Orca 48 says nothing of a focus event for the object it already has
     // as the focus: the item is told as a new object.
-    if (row != -1 && row == withdrawnRow_)
+    if (row != -1 && std::ranges::find(withdrawnRows_, row) != withdrawnRows_.end())
         renewListBoxItem(this, row);
-    withdrawnRow_ = -1;
+    withdrawnRows_ = {-1, -1};
 }
 
 QString ListBox::selectionDescription() const
@@ -80,7 +84,7 @@ void ListBox::focusInEvent(QFocusEvent *event)
     // Qt tells readers of the list, and of no item: the first one it may
     // have made current here is not reached until a key moves to it.
     toldRow_ = -1;
-    withdrawnRow_ = -1;
+    withdrawnRows_ = {-1, -1};
 }
 
 void ListBox::currentChanged(const QModelIndex &current, const QModelIndex &previous)

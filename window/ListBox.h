@@ -5,6 +5,8 @@
 
 #include <QListWidget>
 
+#include <array>
+
 namespace quillmoor {
 
 // A single-selection list whose first navigation key selects, whose mouse
@@ -50,7 +52,8 @@ private:
     static bool isNavigationKey(const QKeyEvent *event);
 
     int toldRow_ = -1;
-    int withdrawnRow_ = -1;
+    // The items readers may hold as the focus as Clear withdrew the choice.
+    std::array<int, 2> withdrawnRows_{-1, -1};
     bool entering_ = false;
 };
 
