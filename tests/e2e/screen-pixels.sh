@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Quillmoor
+# SPDX-License-Identifier: MIT
+# The window's AT-SPI extents in screen pixels at every scale: the program at
+# 1x, then at 2x by QT_SCALE_FACTOR and by Xft.dpi 192 (as a high-DPI X11
+# desktop sets it). At 2x the window's extents are its real X geometry, and
+# every control's, relative to the window, twice what they are at 1x.
+#   screen-pixels.sh PROGRAM
+set -euo pipefail
+program=$1
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source=tests/e2e/e2e-session.sh
+. "$here/e2e-session.sh"
+# shellcheck source=tests/support/atspi-session.sh
+. "$here/../support/atspi-session.sh"
+trap 'x_stop; atspi_stop; e2e_cleanup' EXIT
+
+python=/usr/bin/python3
+"$python" -c 'import pyatspi' 2>/dev/null || fail "$python cannot import pyatspi (python3-pyatspi)"
+
+x_start "$work"
+atspi_start "$work/atspi"
+export CUPS_SERVER="$work/no-cups.sock"
+X_APP_STDERR=$log
+
+# The window's geometry as X has it: X Y WIDTH HEIGHT.
+x_geometry() {
+    xwininfo -id "$X_APP_WINDOW" | awk '
+        /Absolute upper-left X:/ { x = $NF } /Absolute upper-left Y:/ { y = $NF }
+        /Width:/ { w = $NF } /Height:/ { h = $NF } END { print x, y, w, h }'
+}
+
+# Runs the program with the environment given, and writes what X and AT-SPI
+# say of it to $1.x and $1.atspi.
+measure() {
+    local out=$1
+    shift
+    LC_ALL=en_US.UTF-8 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 x_launch env "$@" "$program"
+    # An odd place: at 2x it is half a logical pixel off any the program can name.
+    xdotool windowmove --sync "$X_APP_WINDOW" 143 101
+    x_geometry >"$out.x"
+    "$python" "$here/screen-pixels.py" >"$out.atspi" || fail "screen-pixels.py: $(cat "$out.atspi")"
+    x_key alt+x
+    x_wait_exit 10 || fail "the program did not end on Alt+X"
+}
+
+# Compares the run $2 at scale $3 with the run at 1x ($1).
+check() {
+    local one=$1 run=$2 scale=$3 what=$4
+    read -r wx wy ww wh <"$run.x"
+    awk -F'|' -v scale="$scale" -v what="$what" -v wx="$wx" -v wy="$wy" -v ww="$ww" -v wh="$wh" '
+        function off(a, b) { return a - b > 1 || b - a > 1 }
+        NR == FNR { ox[$1 "|" $2] = $3; oy[$1 "|" $2] = $4; ow[$1 "|" $2] = $5; oh[$1 "|" $2] = $6; next }
+        $1 == "frame" {
+            frame = 1
+            if (off($3, wx) || off($4, wy) || off($5, ww) || off($6, wh)) {
+                printf "FAIL: %s: AT-SPI puts the window at %d,%d %dx%d, X at %d,%d %dx%d\n", what, $3, $4, $5, $6, wx, wy, ww, wh
+                bad = 1
+            }
+            fx = $3; fy = $4; f1x = ox["frame|" $2]; f1y = oy["frame|" $2]
+        }
+        $1 != "frame" {
+            key = $1 "|" $2
+            if (!(key in ox)) { printf "FAIL: %s: %s is not there at 1x\n", what, key; bad = 1; next }
+            x = ox[key] - f1x; y = oy[key] - f1y
+            if (off($3 - fx, x * scale) || off($4 - fy, y * scale) || off($5, ow[key] * scale) || off($6, oh[key] * scale)) {
+                printf "FAIL: %s: %s at %d,%d %dx%d in the window, at 1x %d,%d %dx%d\n", what, key, $3 - fx, $4 - fy, $5, $6, x, y, ow[key], oh[key]
+                bad = 1
+            }
+            seen[$1]++
+        }
+        END {
+            if (!frame) { printf "FAIL: %s: no frame\n", what; bad = 1 }
+            if (seen["button"] < 4 || seen["list"] < 2 || seen["item"] < 9 || seen["charge"] < 1) {
+                printf "FAIL: %s: not every control was measured\n", what; bad = 1
+            }
+            exit bad
+        }' "$one.atspi" "$run.atspi"
+}
+
+measure "$work/1x"
+# At 1x the extents are the window's X geometry: the measure itself holds.
+check "$work/1x" "$work/1x" 1 "at 1x" || fail "the extents at 1x are not the drawn ones"
+measure "$work/scaled" QT_SCALE_FACTOR=2
+check "$work/1x" "$work/scaled" 2 "QT_SCALE_FACTOR=2" || fail "the extents at QT_SCALE_FACTOR=2 are not in screen pixels"
+xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "Xft.dpi:	192"
+measure "$work/xft"
+check "$work/1x" "$work/xft" 2 "Xft.dpi 192" || fail "the extents at Xft.dpi 192 are not in screen pixels"
+echo "e2e screen pixels: OK"
