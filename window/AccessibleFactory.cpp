@@ -89,9 +89,7 @@ public:
 // button box said so beside its focused button.
 class ButtonBoxAccessible : public ScreenWidgetAccessible {
 public:
-    explicit ButtonBoxAccessible(QDialogButtonBox *buttons) : ScreenWidgetAccessible(buttons, QAccessible::Grouping)
-    {
-    }
+    explicit ButtonBoxAccessible(QDialogButtonBox *buttons) : ScreenWidgetAccessible(buttons, QAccessible::Grouping) {}
 
     [[nodiscard]] QAccessible::State state() const override
     {

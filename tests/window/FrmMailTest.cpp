@@ -1666,12 +1666,14 @@ void FrmMailTest::theChargeAndTheChoicesAreSignalledWhenTheyChange()
     // A choice made in the list with the focus is told by the selection
     // event: its description changed too would be spoken after each move.
     const auto count = [](QObject *object, QAccessible::Event type) {
-        return std::count_if(recordedUpdates.begin(), recordedUpdates.end(),
-                             [&](const AccessibleUpdate &update) { return update.object == object && update.type == type; });
+        return std::count_if(recordedUpdates.begin(), recordedUpdates.end(), [&](const AccessibleUpdate &update) {
+            return update.object == object && update.type == type;
+        });
     };
-    const auto zoneFocused = std::find_if(recordedUpdates.begin(), recordedUpdates.end(), [&](const AccessibleUpdate &u) {
-        return u.object == list("lstZone") && u.type == QAccessible::Focus;
-    });
+    const auto zoneFocused =
+        std::find_if(recordedUpdates.begin(), recordedUpdates.end(), [&](const AccessibleUpdate &u) {
+            return u.object == list("lstZone") && u.type == QAccessible::Focus;
+        });
     QVERIFY(zoneFocused != recordedUpdates.end());
     QVERIFY(std::none_of(zoneFocused, recordedUpdates.end(), [&](const AccessibleUpdate &u) {
         return u.object == list("lstZone") && u.type == QAccessible::DescriptionChanged;
@@ -1706,7 +1708,7 @@ void FrmMailTest::theChargeAndTheChoicesAreSignalledWhenTheyChange()
     // Esc in the list speaks what it did, not the list again.
     QCOMPARE(count(list("lstZone"), QAccessible::Focus), 0);
     // Entering the list again, readers learn its choice before its focus.
-    const qsizetype before = static_cast<qsizetype>(recordedUpdates.size());
+    const auto before = static_cast<std::ptrdiff_t>(recordedUpdates.size());
     list("lstWeight")->setFocus();
     QUILLMOOR_QTRY(QTRY_VERIFY(list("lstWeight")->hasFocus()));
     QStringList told;
