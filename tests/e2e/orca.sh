@@ -72,6 +72,8 @@ move_marks=()
 move_names=()
 declare -A synthesized=()
 synthesized_count() { speech_texts | wc -l; }
+# A text as it is heard: spaces and a closing full stop make no other word.
+heard() { tr -s ' ' | sed -e 's/^ //' -e 's/ $//' -e 's/\.$//'; }
 _synthesized_since() { [ "$(synthesized_count)" -gt "$1" ]; }
 move() {
     local before
@@ -81,7 +83,9 @@ move() {
     expect_speech "$2.|$2'" "$1"
     # Before the next key, which would cut it short.
     wait_until 20 _synthesized_since "$before" || fail "after $1 the synthesizer was handed nothing"
-    synthesized[$2]=$(speech_texts | tail -n +"$((before + 1))" | paste -sd '|')
+    # The first text is the item's, on the first move to it; what else the
+    # move brought is moved_once's.
+    [ -n "${synthesized[$2]+set}" ] || synthesized[$2]=$(speech_texts | sed -n "$((before + 1))p" | heard)
 }
 
 # Each move is said once: its item's name, nothing after it until the next
