@@ -61,7 +61,10 @@ orca_start() {
     local status=0
     mkdir -p "$work/orca-settings"
     : >"$spoken"
-    "$python" "$e2e_dir/orca-headless.py" "$spoken" "$work/orca-settings" "$@" >"$work/orca.out" 2>&1 &
+    # In English, as the program: Orca hands the speech server the language of
+    # its locale, and the server has no punctuation lists for "C".
+    LC_ALL=en_US.UTF-8 "$python" "$e2e_dir/orca-headless.py" "$spoken" "$work/orca-settings" "$@" \
+        >"$work/orca.out" 2>&1 &
     orca_pid=$!
     wait_until 30 has_said 0 "FindRate push button|FindRate button" || status=$?
     [ "$status" -ne 2 ] || { cat "$work/orca.out" >&2; fail "Orca ended at start"; }

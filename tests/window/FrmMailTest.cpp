@@ -1648,7 +1648,13 @@ void FrmMailTest::theFirstNavigationKeyAnnouncesTheRowItSelects()
         QTest::keyClick(l, Qt::Key_Space, Qt::ControlModifier);
     }
     QVERIFY(l->selectedItems().isEmpty());
-    AccessibilityRecorder::take(l, QAccessible::Focus);
+    const auto beforeKey = AccessibilityRecorder::take(l, QAccessible::Focus);
+    if (withdrawn == -1) {
+        // Entering names the list and no item: no key has reached one yet.
+        QVERIFY(!beforeKey.empty());
+        for (const AccessibleUpdate &update : beforeKey)
+            QCOMPARE(update.child, -1);
+    }
     QTest::keyClick(l, Qt::Key(key));
     QCOMPARE(l->currentRow(), row);
     QCOMPARE(l->selectedItems().size(), 1);
