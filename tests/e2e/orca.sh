@@ -163,7 +163,7 @@ expect_speech "notification Charge and choice cleared.|Charge and choice cleared
 cleared_at=$(lines)
 move Down "up to 1 lb"
 said=$(utterances_since "$mark" "${move_marks[0]}")
-[ "$(sed 's/^notification //' <<<"$said")" = "Charge and choice cleared" ] ||
+[ "${said#notification }" = "Charge and choice cleared" ] ||
     fail "Escape was said as: $(paste -sd '|' <<<"$said")"
 [ "$cleared_at" -gt "$mark" ] || fail "nothing was said on Escape"
 move_marks=()
@@ -187,7 +187,7 @@ mark=$(lines)
 expect_speech "alert Log Full|Log Full" Return
 wait_until 20 has_said "$mark" "OK" || fail "the Log Full box's button was not said"
 said=$(utterances_since "$mark")
-charge_line=$(grep -n -m1 -E '^(notification )?\$1\.00$' <<<"$said" | cut -d: -f1)
+charge_line=$(grep -n -m1 -x -F -e "\$1.00" -e "notification \$1.00" <<<"$said" | cut -d: -f1)
 box_line=$(grep -n -m1 -E "^(alert )?Log Full" <<<"$said" | cut -d: -f1)
 [ -n "$charge_line" ] || fail "the 22nd lookup's charge was not said: $(paste -sd '|' <<<"$said")"
 [ "$charge_line" -lt "$box_line" ] || fail "the box was said before the charge: $(paste -sd '|' <<<"$said")"

@@ -49,7 +49,8 @@ AddVoice "en" "MALE1" "capture"
 CONF
     # A runtime folder of its own too: a speech-dispatcher found in the
     # session's would be one a client spawned.
-    mkdir -p -m 700 "$speech_dir/runtime"
+    mkdir -p "$speech_dir/runtime"
+    chmod 700 "$speech_dir/runtime"
     XDG_RUNTIME_DIR="$speech_dir/runtime" speech-dispatcher --run-single --timeout 0 --communication-method unix_socket \
         --socket-path "$speech_dir/socket" --config-dir "$speech_dir" --pid-file "$speech_dir/pid" \
         --log-dir "$speech_dir/log" >"$speech_dir/out.txt" 2>&1 &
