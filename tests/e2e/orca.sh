@@ -65,9 +65,9 @@ utterances_since() {
         sed -e 's/\.$//' | grep -v -x -E '(tab|left shift|shift|escape|return|down|up|home|end) ?' || true
 }
 
-# Presses KEY and waits for Orca to say TEXT; the utterances from then to the
-# next step's are checked by moved_once.
-# What the synthesizer was handed for each move is kept by item name.
+# move KEY TEXT presses KEY and waits for Orca to say TEXT, and for the
+# synthesizer to be handed it; the utterances from then to the next step's
+# are checked by moved_once, the synthesizer's text is kept by item name.
 move_marks=()
 move_names=()
 declare -A synthesized=()
@@ -160,12 +160,10 @@ sleep 0.2
 # Down says the item it reaches.
 mark=$(lines)
 expect_speech "notification Charge and choice cleared.|Charge and choice cleared'" Escape
-cleared_at=$(lines)
 move Down "up to 1 lb"
 said=$(utterances_since "$mark" "${move_marks[0]}")
 [ "${said#notification }" = "Charge and choice cleared" ] ||
     fail "Escape was said as: $(paste -sd '|' <<<"$said")"
-[ "$cleared_at" -gt "$mark" ] || fail "nothing was said on Escape"
 move_marks=()
 move_names=()
 
@@ -174,13 +172,11 @@ move_names=()
 expect_speech "Zone" Tab
 move Down A
 moved_once "$(lines)"
-lookup=0
-told_lookups() { [ "$(($(said_since "$mark" "notification \$1.00|\$1.00") + $(announced_since "$mark" "\$1.00")))" -gt 0 ]; }
-for lookup in $(seq 1 20); do
+# Each charge said before the next lookup, and past the flood guard of Orca 48.
+for lookup in $(seq 2 21); do
     mark=$(lines)
     x_key Return
-    # Past the flood guard of Orca 48, and each lookup made before the next.
-    wait_until 20 told_lookups || fail "lookup $((lookup + 1)) was not told"
+    wait_until 20 has_said "$mark" "notification \$1.00|\$1.00" || fail "lookup $lookup was not told"
     sleep 0.15
 done
 mark=$(lines)
