@@ -4,7 +4,6 @@
 #include "window/AccessibleFactory.h"
 
 #include "window/ChargeDisplay.h"
-#include "window/CommandButton.h"
 #include "window/FrmMail.h"
 #include "window/ListBox.h"
 #include "window/ListBoxAccessible.h"
@@ -16,6 +15,7 @@
 #include <QDialogButtonBox>
 #include <QKeySequence>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace quillmoor {
 
@@ -111,11 +111,12 @@ QString withoutAccessKeyMark(const QString &caption)
     return text;
 }
 
-// In place of Qt's own, whose extents are logical pixels: named by its
-// caption without the access key's mark, pressed as a click that shows.
-class CommandButtonAccessible : public ScreenWidgetAccessible {
+// In place of Qt's own, whose extents are logical pixels: the window's
+// buttons and the boxes'. Named by the caption without the access key's mark,
+// pressed as a click that shows.
+class PushButtonAccessible : public ScreenWidgetAccessible {
 public:
-    explicit CommandButtonAccessible(CommandButton *button) : ScreenWidgetAccessible(button, QAccessible::Button) {}
+    explicit PushButtonAccessible(QPushButton *button) : ScreenWidgetAccessible(button, QAccessible::Button) {}
 
     [[nodiscard]] QString text(QAccessible::Text kind) const override
     {
@@ -158,7 +159,7 @@ public:
     }
 
 private:
-    [[nodiscard]] CommandButton *button() const { return static_cast<CommandButton *>(widget()); }
+    [[nodiscard]] QPushButton *button() const { return static_cast<QPushButton *>(widget()); }
     [[nodiscard]] QString accessKey() const
     {
         const QKeySequence key = QKeySequence::mnemonic(button()->text());
@@ -178,8 +179,8 @@ QAccessibleInterface *windowAccessible(const QString & /*key*/, QObject *object)
         return new ButtonBoxAccessible(buttons);
     if (auto *list = qobject_cast<ListBox *>(object))
         return listBoxAccessible(list);
-    if (auto *button = qobject_cast<CommandButton *>(object))
-        return new CommandButtonAccessible(button);
+    if (auto *button = qobject_cast<QPushButton *>(object))
+        return new PushButtonAccessible(button);
     return nullptr;
 }
 

@@ -1,13 +1,15 @@
 #!/usr/bin/python3
 # SPDX-FileCopyrightText: 2026 Quillmoor
 # SPDX-License-Identifier: MIT
-"""Prints, one a line, the AT-SPI screen extents of the running window and of
-every object in it a magnifier or a reader's mouse review follows: the frame,
-the buttons, the lists, their items and the charge display.
+"""Prints, one a line, the AT-SPI screen extents of a window of the running
+program and of every object in it a magnifier or a reader's mouse review
+follows: the window (as "frame", an alert too), its buttons, lists, their
+items and the charge display.
    ROLE|NAME|X|Y|WIDTH|HEIGHT
+   screen-pixels.py TITLE X Y
 Run by screen-pixels.sh on a private X server and accessibility bus, once
-the window was moved off the screen's origin: the frame's extents are read
-until they have left it."""
+the window was moved to X,Y on the screen: its extents are read until they
+are there, for up to 5 s, as Qt may not have been told of the move yet."""
 
 import sys
 import time
@@ -17,6 +19,7 @@ import pyatspi
 APP_NAME = "quillmoor-shipping-rates"
 ROLES = {
     pyatspi.ROLE_FRAME: "frame",
+    pyatspi.ROLE_ALERT: "frame",
     pyatspi.ROLE_PUSH_BUTTON: "button",
     pyatspi.ROLE_LIST: "list",
     pyatspi.ROLE_LIST_ITEM: "item",
@@ -50,19 +53,24 @@ def walk(obj, parent_name=""):
 
 
 def main():
+    title, x, y = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
     app = application()
-    frames = [w for w in app if w is not None and w.getRole() == pyatspi.ROLE_FRAME]
-    if not frames:
-        sys.exit("FAIL: no frame")
     deadline = time.monotonic() + 15
-    while True:
-        box = frames[0].queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-        if (box.x, box.y) != (0, 0):
-            break
-        if time.monotonic() > deadline:
-            sys.exit("FAIL: the window's extents stayed at the screen's origin")
+    windows = []
+    while not windows:
+        windows = [w for w in app if w is not None and w.name == title
+                   and w.getRole() in (pyatspi.ROLE_FRAME, pyatspi.ROLE_ALERT, pyatspi.ROLE_DIALOG)]
+        if not windows and time.monotonic() > deadline:
+            sys.exit("FAIL: no window %r" % title)
         time.sleep(0.05)
-    walk(frames[0])
+    window = windows[0]
+    deadline = time.monotonic() + 5
+    while time.monotonic() < deadline:
+        box = window.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        if abs(box.x - x) <= 1 and abs(box.y - y) <= 1:
+            break
+        time.sleep(0.05)
+    walk(window)
 
 
 if __name__ == "__main__":

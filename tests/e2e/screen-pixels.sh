@@ -23,32 +23,44 @@ atspi_start "$work/atspi"
 export CUPS_SERVER="$work/no-cups.sock"
 X_APP_STDERR=$log
 
-# The window's geometry as X has it: X Y WIDTH HEIGHT.
+# The geometry of X window $1 as X has it: X Y WIDTH HEIGHT.
 x_geometry() {
-    xwininfo -id "$X_APP_WINDOW" | awk '
+    xwininfo -id "$1" | awk '
         /Absolute upper-left X:/ { x = $NF } /Absolute upper-left Y:/ { y = $NF }
         /Width:/ { w = $NF } /Height:/ { h = $NF } END { print x, y, w, h }'
 }
 
-# Runs the program with the environment given, and writes what X and AT-SPI
-# say of it to $1.x and $1.atspi.
+# Moves X window $1, titled $2, to an odd place (at 2x half a logical pixel
+# off any the program can name), and writes what X and AT-SPI say of it to
+# $3.x and $3.atspi.
+measure_window() {
+    local id=$1 title=$2 out=$3
+    xdotool windowmove --sync "$id" 143 101
+    x_geometry "$id" >"$out.x"
+    "$python" "$here/screen-pixels.py" "$title" 143 101 >"$out.atspi" || fail "screen-pixels.py: $(cat "$out.atspi")"
+}
+
+# Runs the program with the environment given and measures its window, then
+# the box FindRate opens with nothing chosen: $1.window.* and $1.box.*.
 measure() {
-    local out=$1
+    local out=$1 box
     shift
     LC_ALL=en_US.UTF-8 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 x_launch env "$@" "$program"
-    # An odd place: at 2x it is half a logical pixel off any the program can name.
-    xdotool windowmove --sync "$X_APP_WINDOW" 143 101
-    x_geometry >"$out.x"
-    "$python" "$here/screen-pixels.py" >"$out.atspi" || fail "screen-pixels.py: $(cat "$out.atspi")"
+    measure_window "$X_APP_WINDOW" "Quillmoor Shipping Rates" "$out.window"
+    x_key Return
+    box=$(x_wait_window "^Missing Data$" "$X_APP_PID") || fail "no Missing Data box"
+    measure_window "$box" "Missing Data" "$out.box"
+    x_answer "^Missing Data$" || fail "the Missing Data box did not close"
     x_key alt+x
     x_wait_exit 10 || fail "the program did not end on Alt+X"
 }
 
-# Compares the run $2 at scale $3 with the run at 1x ($1).
+# Compares the measure $2 at scale $3 with the one at 1x ($1); $5 is window or
+# box, for what must have been measured.
 check() {
-    local one=$1 run=$2 scale=$3 what=$4
+    local one=$1 run=$2 scale=$3 what=$4 kind=$5
     read -r wx wy ww wh <"$run.x"
-    awk -F'|' -v scale="$scale" -v what="$what" -v wx="$wx" -v wy="$wy" -v ww="$ww" -v wh="$wh" '
+    awk -F'|' -v scale="$scale" -v what="$what" -v kind="$kind" -v wx="$wx" -v wy="$wy" -v ww="$ww" -v wh="$wh" '
         function off(a, b) { return a - b > 1 || b - a > 1 }
         NR == FNR { ox[$1 "|" $2] = $3; oy[$1 "|" $2] = $4; ow[$1 "|" $2] = $5; oh[$1 "|" $2] = $6; next }
         $1 == "frame" {
@@ -71,19 +83,27 @@ check() {
         }
         END {
             if (!frame) { printf "FAIL: %s: no frame\n", what; bad = 1 }
-            if (seen["button"] < 4 || seen["list"] < 2 || seen["item"] < 9 || seen["charge"] < 1) {
+            if (kind == "window" && (seen["button"] < 4 || seen["list"] < 2 || seen["item"] < 9 || seen["charge"] < 1) ||
+                kind == "box" && seen["button"] < 1) {
                 printf "FAIL: %s: not every control was measured\n", what; bad = 1
             }
             exit bad
         }' "$one.atspi" "$run.atspi"
 }
 
+# Every run against the one at 1x, the window and the box.
+check_run() {
+    local run=$1 scale=$2 what=$3
+    check "$work/1x.window" "$work/$run.window" "$scale" "$what" window &&
+        check "$work/1x.box" "$work/$run.box" "$scale" "$what, the box" box
+}
+
 measure "$work/1x"
 # At 1x the extents are the window's X geometry: the measure itself holds.
-check "$work/1x" "$work/1x" 1 "at 1x" || fail "the extents at 1x are not the drawn ones"
+check_run 1x 1 "at 1x" || fail "the extents at 1x are not the drawn ones"
 measure "$work/scaled" QT_SCALE_FACTOR=2
-check "$work/1x" "$work/scaled" 2 "QT_SCALE_FACTOR=2" || fail "the extents at QT_SCALE_FACTOR=2 are not in screen pixels"
+check_run scaled 2 "QT_SCALE_FACTOR=2" || fail "the extents at QT_SCALE_FACTOR=2 are not in screen pixels"
 xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "Xft.dpi:	192"
 measure "$work/xft"
-check "$work/1x" "$work/xft" 2 "Xft.dpi 192" || fail "the extents at Xft.dpi 192 are not in screen pixels"
+check_run xft 2 "Xft.dpi 192" || fail "the extents at Xft.dpi 192 are not in screen pixels"
 echo "e2e screen pixels: OK"
