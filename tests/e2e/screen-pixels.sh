@@ -4,7 +4,8 @@
 # The window's AT-SPI extents in screen pixels at every scale: the program at
 # 1x, then at 2x by QT_SCALE_FACTOR and by Xft.dpi 192 (as a high-DPI X11
 # desktop sets it). At 2x the window's extents are its real X geometry, and
-# every control's, relative to the window, twice what they are at 1x.
+# every control's, relative to the window, twice what they are at 1x; so too
+# a box's, whose button lies in the box's X geometry at twice its size.
 #   screen-pixels.sh PROGRAM
 set -euo pipefail
 program=$1
@@ -75,7 +76,17 @@ check() {
             key = $1 "|" $2
             if (!(key in ox)) { printf "FAIL: %s: %s is not there at 1x\n", what, key; bad = 1; next }
             x = ox[key] - f1x; y = oy[key] - f1y
-            if (off($3 - fx, x * scale) || off($4 - fy, y * scale) || off($5, ow[key] * scale) || off($6, oh[key] * scale)) {
+            if (kind == "box") {
+                # Qt lays a box out anew at each scale, its text by the
+                # fonts at that size: its button lies in the box as X has
+                # it, about twice as large at 2x.
+                if ($3 < wx - 1 || $4 < wy - 1 || $3 + $5 > wx + ww + 1 || $4 + $6 > wy + wh + 1 ||
+                    $5 < 0.9 * ow[key] * scale || $5 > 1.1 * ow[key] * scale ||
+                    $6 < 0.9 * oh[key] * scale || $6 > 1.1 * oh[key] * scale) {
+                    printf "FAIL: %s: %s at %d,%d %dx%d, the box at %d,%d %dx%d, at 1x %dx%d\n", what, key, $3, $4, $5, $6, wx, wy, ww, wh, ow[key], oh[key]
+                    bad = 1
+                }
+            } else if (off($3 - fx, x * scale) || off($4 - fy, y * scale) || off($5, ow[key] * scale) || off($6, oh[key] * scale)) {
                 printf "FAIL: %s: %s at %d,%d %dx%d in the window, at 1x %d,%d %dx%d\n", what, key, $3 - fx, $4 - fy, $5, $6, x, y, ow[key], oh[key]
                 bad = 1
             }
