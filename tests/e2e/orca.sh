@@ -49,8 +49,15 @@ export CUPS_SERVER="$work/no-cups.sock" GSETTINGS_BACKEND=memory
 X_APP_STDERR=$log
 LC_ALL=en_US.UTF-8 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 x_launch "$program"
 
-speech_start "$work/speech" || fail "no speech-dispatcher"
-orca_start none
+# Orca 43 and 48 are pointed at the private speech-dispatcher here
+# (orca-headless.py); Orca 51, whose settings are GSettings, is not yet.
+if "$python" -c 'import importlib.util, sys; sys.exit(importlib.util.find_spec("orca.settings_manager") is None)'; then
+    speech_start "$work/speech" || fail "no speech-dispatcher"
+    orca_start none
+else
+    echo "NOTE: this Orca is not pointed at a speech-dispatcher: what reaches the synthesizer is not checked"
+    orca_start
+fi
 # The window is read by its title and as a frame: Orca 43 and 48 say its
 # role, Orca 51 leaves the role out when it goes on to the control with the
 # focus, so the role is the one Orca took the active window to have.
@@ -77,9 +84,13 @@ heard() { tr -s ' ' | sed -e 's/^ //' -e 's/ $//' -e 's/\.$//'; }
 _synthesized_since() { [ "$(synthesized_count)" -gt "$1" ]; }
 move() {
     local before
-    before=$(synthesized_count)
     move_marks+=("$(lines)")
     move_names+=("$2")
+    if [ -z "$speech_pid" ]; then
+        expect_speech "$2.|$2'" "$1"
+        return
+    fi
+    before=$(synthesized_count)
     expect_speech "$2.|$2'" "$1"
     # Before the next key, which would cut it short.
     wait_until 20 _synthesized_since "$before" || fail "after $1 the synthesizer was handed nothing"
@@ -122,6 +133,7 @@ move Home "up to 1 lb"
 # texts: none is told from another by its signs alone.
 for weight in "${weights[@]}"; do
     for other in "${weights[@]}"; do
+        [ -n "$speech_pid" ] || continue
         [ "$weight" = "$other" ] || [ "${synthesized[$weight]}" != "${synthesized[$other]}" ] ||
             fail "\"$weight\" and \"$other\" both reached the synthesizer as \"${synthesized[$weight]}\""
     done
