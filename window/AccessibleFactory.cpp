@@ -7,32 +7,49 @@
 #include "window/FrmMail.h"
 #include "window/ListBox.h"
 #include "window/ListBoxAccessible.h"
+#include "window/ScreenPixels.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QKeySequence>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace quillmoor {
 
 namespace {
 
-// Qt's own message box interface does not tell that the box is modal.
-class MessageBoxAccessible : public QAccessibleWidget {
+// Extents in the screen's pixels at every scale (see ScreenPixels.h), and
+// points asked about in them.
+class ScreenWidgetAccessible : public QAccessibleWidget {
 public:
-    explicit MessageBoxAccessible(QMessageBox *box) : QAccessibleWidget(box, QAccessible::AlertMessage) {}
+    using QAccessibleWidget::QAccessibleWidget;
+
+    [[nodiscard]] QRect rect() const override { return toScreenPixels(QAccessibleWidget::rect(), widget()); }
+    [[nodiscard]] QAccessibleInterface *childAt(int x, int y) const override
+    {
+        const QPoint at = fromScreenPixels(QPoint(x, y), widget());
+        return QAccessibleWidget::childAt(at.x(), at.y());
+    }
+};
+
+// Qt's own message box interface does not tell that the box is modal.
+class MessageBoxAccessible : public ScreenWidgetAccessible {
+public:
+    explicit MessageBoxAccessible(QMessageBox *box) : ScreenWidgetAccessible(box, QAccessible::AlertMessage) {}
 
     [[nodiscard]] QString text(QAccessible::Text kind) const override
     {
         if (kind == QAccessible::Value)
             return static_cast<const QMessageBox *>(widget())->text();
-        return QAccessibleWidget::text(kind);
+        return ScreenWidgetAccessible::text(kind);
     }
 
     [[nodiscard]] QAccessible::State state() const override
     {
-        QAccessible::State state = QAccessibleWidget::state();
+        QAccessible::State state = ScreenWidgetAccessible::state();
         state.modal = widget()->isModal();
         return state;
     }
@@ -40,27 +57,29 @@ public:
 
 // Qt names a label without a name of its own after the caption whose buddy
 // it is: empty, the display would be read "Charge Charge".
-class ChargeDisplayAccessible : public QAccessibleWidget {
+class ChargeDisplayAccessible : public ScreenWidgetAccessible {
 public:
-    explicit ChargeDisplayAccessible(ChargeDisplay *display) : QAccessibleWidget(display, QAccessible::StaticText) {}
+    explicit ChargeDisplayAccessible(ChargeDisplay *display) : ScreenWidgetAccessible(display, QAccessible::StaticText)
+    {
+    }
 
     [[nodiscard]] QString text(QAccessible::Text kind) const override
     {
         if (kind == QAccessible::Name)
             return static_cast<const ChargeDisplay *>(widget())->text();
-        return QAccessibleWidget::text(kind);
+        return ScreenWidgetAccessible::text(kind);
     }
 };
 
 // Qt gives a plain top-level widget the role of a filler; readers look for a
 // frame, which says when the program is busy.
-class WindowAccessible : public QAccessibleWidget {
+class WindowAccessible : public ScreenWidgetAccessible {
 public:
-    explicit WindowAccessible(QWidget *window) : QAccessibleWidget(window, QAccessible::Window) {}
+    explicit WindowAccessible(QWidget *window) : ScreenWidgetAccessible(window, QAccessible::Window) {}
 
     [[nodiscard]] QAccessible::State state() const override
     {
-        QAccessible::State state = QAccessibleWidget::state();
+        QAccessible::State state = ScreenWidgetAccessible::state();
         state.busy = widget()->property(kBusyProperty).toBool();
         return state;
     }
@@ -68,15 +87,83 @@ public:
 
 // Qt 6.4 calls a widget focused when its focus proxy has the focus: a box's
 // button box said so beside its focused button.
-class ButtonBoxAccessible : public QAccessibleWidget {
+class ButtonBoxAccessible : public ScreenWidgetAccessible {
 public:
-    explicit ButtonBoxAccessible(QDialogButtonBox *buttons) : QAccessibleWidget(buttons, QAccessible::Grouping) {}
+    explicit ButtonBoxAccessible(QDialogButtonBox *buttons) : ScreenWidgetAccessible(buttons, QAccessible::Grouping) {}
 
     [[nodiscard]] QAccessible::State state() const override
     {
-        QAccessible::State state = QAccessibleWidget::state();
+        QAccessible::State state = ScreenWidgetAccessible::state();
         state.focused = QApplication::focusWidget() == widget();
         return state;
+    }
+};
+
+// "&&" is a drawn ampersand, a single one marks the access key.
+QString withoutAccessKeyMark(const QString &caption)
+{
+    QString text;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] == u'&' && ++i == caption.size())
+            break;
+        text += caption[i];
+    }
+    return text;
+}
+
+// In place of Qt's own, whose extents are logical pixels: the window's
+// buttons and the boxes'. Named by the caption without the access key's mark,
+// pressed as a click that shows.
+class PushButtonAccessible : public ScreenWidgetAccessible {
+public:
+    explicit PushButtonAccessible(QPushButton *button) : ScreenWidgetAccessible(button, QAccessible::Button) {}
+
+    [[nodiscard]] QString text(QAccessible::Text kind) const override
+    {
+        switch (kind) {
+        case QAccessible::Name: {
+            const QString name = widget()->accessibleName();
+            return name.isEmpty() ? withoutAccessKeyMark(button()->text()) : name;
+        }
+        case QAccessible::Accelerator: return accessKey();
+        default: return ScreenWidgetAccessible::text(kind);
+        }
+    }
+
+    [[nodiscard]] QAccessible::State state() const override
+    {
+        QAccessible::State state = ScreenWidgetAccessible::state();
+        state.pressed = button()->isDown();
+        state.defaultButton = button()->isDefault();
+        return state;
+    }
+
+    [[nodiscard]] QStringList actionNames() const override
+    {
+        return QStringList{pressAction()} + ScreenWidgetAccessible::actionNames();
+    }
+    void doAction(const QString &name) override
+    {
+        if (name != pressAction()) {
+            ScreenWidgetAccessible::doAction(name);
+            return;
+        }
+        if (button()->isEnabled())
+            button()->animateClick();
+    }
+    [[nodiscard]] QStringList keyBindingsForAction(const QString &name) const override
+    {
+        if (name == pressAction() && !accessKey().isEmpty())
+            return {accessKey()};
+        return ScreenWidgetAccessible::keyBindingsForAction(name);
+    }
+
+private:
+    [[nodiscard]] QPushButton *button() const { return static_cast<QPushButton *>(widget()); }
+    [[nodiscard]] QString accessKey() const
+    {
+        const QKeySequence key = QKeySequence::mnemonic(button()->text());
+        return key.isEmpty() ? QString() : key.toString(QKeySequence::NativeText);
     }
 };
 
@@ -92,6 +179,8 @@ QAccessibleInterface *windowAccessible(const QString & /*key*/, QObject *object)
         return new ButtonBoxAccessible(buttons);
     if (auto *list = qobject_cast<ListBox *>(object))
         return listBoxAccessible(list);
+    if (auto *button = qobject_cast<QPushButton *>(object))
+        return new PushButtonAccessible(button);
     return nullptr;
 }
 

@@ -82,6 +82,21 @@ void addItems(QListWidget *list, const Range &texts)
         list->addItem(toQString(text));
 }
 
+// "<=  10 lb" and ">   10 lb" sound the same once a reader drops the signs,
+// as it does with punctuation off: the items are read in words.
+void nameWeightClassesInWords(QListWidget *list)
+{
+    for (int row = 0; row < list->count(); ++row) {
+        QListWidgetItem *item = list->item(row);
+        QString words = item->text().simplified();
+        if (words.startsWith(QStringLiteral("<=")))
+            words = QStringLiteral("up to ") + words.mid(2).trimmed();
+        else if (words.startsWith(u'>'))
+            words = QStringLiteral("over ") + words.mid(1).trimmed();
+        item->setData(Qt::AccessibleTextRole, words);
+    }
+}
+
 } // namespace
 
 // The sizes are the largest used: with Liberation Sans, which has Arial's
@@ -140,6 +155,7 @@ void FrmMail::createControls()
     Label1 = named(new QLabel(toQString(kWeightCaption), Frame1), "Label1");
     lstWeight = named(new ListBox(Frame1), "lstWeight");
     addItems(lstWeight, kWeightClassTexts);
+    nameWeightClassesInWords(lstWeight);
     lstWeight->setAccessibleName(Label1->text());
     Label1->setBuddy(lstWeight);
     Label2 = named(new QLabel(toQString(kZoneCaption), Frame1), "Label2");

@@ -14,6 +14,8 @@
 #include <QPainter>
 #include <QScopedValueRollback>
 
+#include <algorithm>
+
 namespace quillmoor {
 
 ListBox::ListBox(QWidget *parent)
@@ -22,8 +24,13 @@ ListBox::ListBox(QWidget *parent)
     setItemDelegate(delegate_);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSortingEnabled(false);
-    describeSelection();
-    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &ListBox::describeSelection);
+    // Readers are told the choice through the selection and focus events
+    // while the list has the focus; a description changed then would be
+    // spoken after each move too.
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (!hasFocus())
+            tellDescription();
+    });
 }
 
 // Past this body the object is a ListBox no more: QWidget's destructor is
@@ -39,14 +46,15 @@ int ListBox::selectedIndex() const
 
 void ListBox::clearChoice()
 {
+    // Orca 48 takes the selected item of a list it enters for the focus,
+    // whatever the list says: that one is the reader's too.
+    withdrawnRows_ = {focusedRow(), hasFocus() ? selectedIndex() : -1};
     clearSelection();
     setCurrentIndex(QModelIndex());
-    rowHasFocus_ = false;
-    // With no current item the focus is the list's again; Qt says nothing of it.
-    if (hasFocus()) {
-        QAccessibleEvent focusOnList(this, QAccessible::Focus);
-        QAccessible::updateAccessibility(&focusOnList);
-    }
+    // Readers keep the focus on the item they were last told of, with its
+    // choice withdrawn, until a key moves it: told it is the list's again
+    // they would name the list the user is in before what Clear did. A key
+    // that moves to that same item must still be heard.
 }
 
 bool ListBox::drawsItemsCompactly() const { return delegate_->isCompact(); }
@@ -100,21 +108,53 @@ void ListBox::fitItemsToRoom()
     doItemsLayout();
 }
 
-bool ListBox::focusOnCurrentRow() const { return hasFocus() && rowHasFocus_ && currentIndex().isValid(); }
+void ListBox::tellRowAgain(int row)
+{
+    // Orca 48 says nothing of a focus event for the object it already has
+    // as the focus: the item is told as a new object.
+    if (row != -1 && std::ranges::find(withdrawnRows_, row) != withdrawnRows_.end())
+        renewListBoxItem(this, row);
+    withdrawnRows_ = {-1, -1};
+}
+
+QString ListBox::selectionDescription() const
+{
+    const int row = selectedIndex();
+    if (row == -1)
+        return toQString(kNothingSelected);
+    // In the words the item is read in, where it has its own.
+    const QString spoken = item(row)->data(Qt::AccessibleTextRole).toString();
+    return (spoken.isEmpty() ? item(row)->text() : spoken) + toQString(kSelectedAfterItem);
+}
+
+int ListBox::focusedRow() const { return hasFocus() && toldRow_ < count() ? toldRow_ : -1; }
 
 void ListBox::focusInEvent(QFocusEvent *event)
 {
+    // Before readers are told of the list, which Qt does after this: they
+    // read its description as they enter it, and may hold one read while
+    // the choice changed unannounced.
+    tellDescription();
+    const QScopedValueRollback entering(entering_, true);
     QListWidget::focusInEvent(event);
-    // Qt tells readers of the list once it has the focus, after this, and of
-    // no item: even where it made the first item current here.
-    rowHasFocus_ = false;
+    // Qt tells readers of the list, and of no item: the first one it may
+    // have made current here is not reached until a key moves to it.
+    toldRow_ = -1;
+    withdrawnRows_ = {-1, -1};
 }
 
 void ListBox::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
-    // Qt tells readers of the new current item while the list has the focus.
-    if (hasFocus() && current.isValid())
-        rowHasFocus_ = true;
+    // Qt's list tells readers of the new current item while it has the
+    // focus: on entry too, of an item nobody moved to.
+    if (entering_) {
+        QAbstractItemView::currentChanged(current, previous); // NOLINT(bugprone-parent-virtual-call)
+        return;
+    }
+    if (hasFocus() && current.isValid()) {
+        tellRowAgain(current.row());
+        toldRow_ = current.row();
+    }
     QListWidget::currentChanged(current, previous);
 }
 
@@ -201,19 +241,18 @@ void ListBox::keyPressEvent(QKeyEvent *event)
     }
 }
 
-void ListBox::describeSelection()
+void ListBox::tellDescription()
 {
-    // Readers say a list's description on entry: the choice can be checked without changing it.
-    const int row = selectedIndex();
-    setAccessibleDescription(row == -1 ? toQString(kNothingSelected)
-                                       : item(row)->text() + toQString(kSelectedAfterItem));
+    QAccessibleEvent changed(this, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&changed);
 }
 
 void ListBox::announceCurrentRow()
 {
     if (!hasFocus())
         return;
-    rowHasFocus_ = true;
+    tellRowAgain(currentRow());
+    toldRow_ = currentRow();
     QAccessibleEvent focusOnRow(this, QAccessible::Focus);
     focusOnRow.setChild(currentRow());
     QAccessible::updateAccessibility(&focusOnRow);

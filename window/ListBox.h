@@ -5,13 +5,15 @@
 
 #include <QListWidget>
 
+#include <array>
+
 namespace quillmoor {
 
 class ListItemDelegate;
 
 // A single-selection list whose first navigation key selects, whose mouse
 // chooses but never withdraws, and whose accessible description tells what is
-// selected in it. It shows the focus around itself, with or without a current
+// selected in it as readers enter it. It shows the focus around itself, with or without a current
 // item, and the selection in full only while it has the focus. It repaints its
 // items as the window is activated only where they can change. Where the
 // style pads items or frames more than its fixed size leaves room for, it
@@ -27,10 +29,11 @@ public:
     ListBox &operator=(ListBox &&) = delete;
     [[nodiscard]] int selectedIndex() const;
     void clearChoice();
-    // Whether readers were last told that the focus is on the current item
-    // rather than on the list: on entry it is the list's, once a key moves
-    // it the item's.
-    [[nodiscard]] bool focusOnCurrentRow() const;
+    // The row readers were last told has the focus, or -1 where it is the
+    // list's: on entry it is the list's, once a key moves it an item's.
+    [[nodiscard]] int focusedRow() const;
+    // What is selected, as readers hear it on entering the list.
+    [[nodiscard]] QString selectionDescription() const;
     // Whether the style's item padding, or also its frame, gave way to the list's own.
     [[nodiscard]] bool drawsItemsCompactly() const;
     [[nodiscard]] bool drawsItsOwnFrame() const { return ownFrame_; }
@@ -56,18 +59,22 @@ private:
     void fitItemsToRoom();
     // Whether every item fits, drawn by the style or compactly; they are drawn so from then on.
     [[nodiscard]] bool everyItemFitsDrawn(bool compactly);
-    void describeSelection();
+    void tellDescription();
+    void tellRowAgain(int row);
     // A row that became selected while already current gets no focus event from Qt.
     void announceCurrentRow();
     // The row a navigation key should select when nothing is selected, or -1.
     [[nodiscard]] int firstSelectionFor(const QKeyEvent *event) const;
     static bool isNavigationKey(const QKeyEvent *event);
 
-    bool rowHasFocus_ = false;
     int styleFrame_;
     bool ownFrame_ = false;
     bool fitting_ = false;
     ListItemDelegate *delegate_;
+    int toldRow_ = -1;
+    // The items readers may hold as the focus as Clear withdrew the choice.
+    std::array<int, 2> withdrawnRows_{-1, -1};
+    bool entering_ = false;
 };
 
 } // namespace quillmoor

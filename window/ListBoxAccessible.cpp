@@ -5,12 +5,14 @@
 
 #include "window/ListBox.h"
 #include "window/Modality.h"
+#include "window/ScreenPixels.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QPersistentModelIndex>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace quillmoor {
@@ -68,10 +70,19 @@ public:
     [[nodiscard]] QAccessible::State state() const override
     {
         QAccessible::State state = QAccessibleWidget::state();
-        if (list()->focusOnCurrentRow())
+        if (list()->focusedRow() != -1)
             state.focused = false;
         return state;
     }
+
+    [[nodiscard]] QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Description)
+            return list()->selectionDescription();
+        return QAccessibleWidget::text(kind);
+    }
+
+    [[nodiscard]] QRect rect() const override { return toScreenPixels(QAccessibleWidget::rect(), list()); }
 
     [[nodiscard]] int childCount() const override { return list()->count(); }
 
@@ -98,13 +109,15 @@ public:
 
     [[nodiscard]] QAccessibleInterface *childAt(int x, int y) const override
     {
-        const QModelIndex index = list()->indexAt(list()->viewport()->mapFromGlobal(QPoint(x, y)));
+        const QPoint at = fromScreenPixels(QPoint(x, y), list());
+        const QModelIndex index = list()->indexAt(list()->viewport()->mapFromGlobal(at));
         return index.isValid() ? child(index.row()) : nullptr;
     }
 
     [[nodiscard]] QAccessibleInterface *focusChild() const override
     {
-        return list()->focusOnCurrentRow() ? child(list()->currentRow()) : nullptr;
+        const int row = list()->focusedRow();
+        return row == -1 ? nullptr : child(row);
     }
 
     // The table Qt 6.4's bridge chooses by, one column wide.
@@ -169,6 +182,16 @@ public:
         return true;
     }
 
+    void renewItem(int row)
+    {
+        if (row < 0 || static_cast<std::size_t>(row) >= items_.size())
+            return;
+        QAccessible::Id &id = items_[static_cast<std::size_t>(row)];
+        const QAccessible::Id old = std::exchange(id, 0);
+        if (old != 0)
+            QAccessible::deleteAccessibleInterface(old);
+    }
+
     // Kept until all are deleted: Qt may look an item up through its parent while it deletes one.
     void forgetItems()
     {
@@ -219,7 +242,11 @@ public:
         if (!isValid())
             return {};
         switch (kind) {
-        case QAccessible::Name: return index_.data(Qt::DisplayRole).toString();
+        case QAccessible::Name: {
+            // Words where the drawn text's signs would be lost with punctuation not spoken.
+            const QString spoken = index_.data(Qt::AccessibleTextRole).toString();
+            return spoken.isEmpty() ? index_.data(Qt::DisplayRole).toString() : spoken;
+        }
         case QAccessible::Description: return index_.data(Qt::AccessibleDescriptionRole).toString();
         default: return {};
         }
@@ -231,7 +258,7 @@ public:
         if (!isValid())
             return {};
         const ListBox *box = list();
-        return box->visualRect(index_).translated(box->viewport()->mapToGlobal(QPoint(0, 0)));
+        return toScreenPixels(box->visualRect(index_).translated(box->viewport()->mapToGlobal(QPoint(0, 0))), box);
     }
 
     [[nodiscard]] QAccessible::Role role() const override { return QAccessible::ListItem; }
@@ -249,7 +276,7 @@ public:
         state.selected = box->selectionModel()->isSelected(index_);
         state.disabled = !box->isEnabled();
         state.invisible = !box->viewport()->rect().intersects(box->visualRect(index_));
-        state.focused = box->focusOnCurrentRow() && box->currentIndex() == QModelIndex(index_);
+        state.focused = box->focusedRow() == index_.row();
         return state;
     }
 
@@ -298,6 +325,14 @@ QAccessibleInterface *ListAccessible::makeItem(int row) const
 } // namespace
 
 QAccessibleInterface *listBoxAccessible(ListBox *list) { return new ListAccessible(list); }
+
+void renewListBoxItem(const ListBox *list, int row)
+{
+    for (ListAccessible *iface : liveLists()) {
+        if (iface->object() == list)
+            iface->renewItem(row);
+    }
+}
 
 void endListBoxAccessible(const ListBox *list)
 {

@@ -17,4 +17,8 @@ class ListBox;
 // it from its own destructor, so that none of them outlives the list whole.
 void endListBoxAccessible(const ListBox *list);
 
+// Gives the list's item at row a new interface, which readers take for a new
+// object; the old one is deleted.
+void renewListBoxItem(const ListBox *list, int row);
+
 } // namespace quillmoor

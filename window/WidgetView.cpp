@@ -11,14 +11,17 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QEventLoop>
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
 #include <QWindow>
+#include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 
 namespace quillmoor {
 
@@ -121,6 +124,7 @@ void WidgetView::setBusy(bool busy)
 
 void WidgetView::announceFrom(QObject *source, const QString &text)
 {
+    announced_.start();
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
     QAccessibleAnnouncementEvent announcement(source, text);
     QAccessible::updateAccessibility(&announcement);
@@ -133,6 +137,23 @@ void WidgetView::announceFrom(QObject *source, const QString &text)
     Q_UNUSED(source)
     notification_->show(text);
 #endif
+}
+
+void WidgetView::letAnnouncementBeHeard() const
+{
+    // Orca 48 handles a window's events before an announcement still in its
+    // queue: the charge of the lookup that filled the log was read after the
+    // box that says so. A box opened just after one waits for the reader to
+    // take it; keys pressed meanwhile reach the box.
+    constexpr qint64 readerTakesMs = 400;
+    if (!QAccessible::isActive() || !announced_.isValid())
+        return;
+    const qint64 left = readerTakesMs - announced_.elapsed();
+    if (left <= 0)
+        return;
+    QEventLoop wait;
+    QTimer::singleShot(std::chrono::milliseconds(left), &wait, &QEventLoop::quit);
+    wait.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
 void WidgetView::placeBelowCharge(QWidget *box) const
@@ -167,6 +188,7 @@ void WidgetView::showMessage(std::string_view prompt, std::string_view title, Me
     qCInfo(lcMessages).noquote() << box.windowTitle() << "|" << box.text();
     {
         const KeyboardStaysWithBox keyboard(window_, &box);
+        letAnnouncementBeHeard();
         box.exec();
     }
     // Whatever was clicked meanwhile, the keyboard and its focus come back

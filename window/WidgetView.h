@@ -5,6 +5,7 @@
 
 #include "shipping/MainView.h"
 
+#include <QElapsedTimer>
 #include <QString>
 
 class QLabel;
@@ -39,6 +40,7 @@ public:
 private:
     void announceFrom(QObject *source, const QString &text);
     void placeBelowCharge(QWidget *box) const;
+    void letAnnouncementBeHeard() const;
 
     QWidget *window_;
     ListBox *weights_;
@@ -46,6 +48,7 @@ private:
     QLabel *charge_;
     QString chargeCaption_;
     ChargeNotification *notification_ = nullptr;
+    QElapsedTimer announced_;
 };
 
 } // namespace quillmoor

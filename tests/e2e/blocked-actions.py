@@ -85,7 +85,7 @@ def main():
     # A weight chosen from the keyboard, then FindRate with no zone: the
     # warning box, over the window.
     sr.press(*["Tab"] * 4, "Down")
-    sr.expect(lambda: selected(w.weights) == ["<=   1 lb"], "Down chose %r" % selected(w.weights))
+    sr.expect(lambda: selected(w.weights) == ["up to 1 lb"], "Down chose %r" % selected(w.weights))
     sr.press("Return")
     sr.expect(lambda: w.alert("Missing Data") is not None, "no Missing Data box")
 

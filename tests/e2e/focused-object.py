@@ -114,7 +114,7 @@ def main():
     pyatspi.Registry.registerEventListener(sr.on_event, "object:state-changed:focused")
     w = sr.Window(sr.the_application())
     walk = Walk(w)
-    weight0, weight1, zone_a = "Weight/<=   1 lb", "Weight/<=   3 lb", "Zone/A"
+    weight0, weight1, zone_a = "Weight/up to 1 lb", "Weight/up to 3 lb", "Zone/A"
 
     walk.step([], WINDOW, BUTTON, "FindRate", "at start")
     # Every control in the tab order. Entering a list, the list has the focus
@@ -123,8 +123,9 @@ def main():
                             ("Tab", LIST, "Weight"), ("Down", ITEM, weight0), ("Down", ITEM, weight1),
                             ("Tab", LIST, "Zone"), ("Down", ITEM, zone_a), ("shift+Tab", LIST, "Weight"),
                             ("Tab", LIST, "Zone"), ("Down", ITEM, "Zone/B"),
-                            # Esc clears both lists: no current item, the list itself has the focus.
-                            ("Escape", LIST, "Zone"), ("shift+Tab", LIST, "Weight"), ("Tab", LIST, "Zone"),
+                            # Esc clears both lists; the focus stays where the reader
+                            # was last told it is, until a key moves it.
+                            ("Escape", ITEM, "Zone/B"), ("shift+Tab", LIST, "Weight"), ("Tab", LIST, "Zone"),
                             ("Tab", BUTTON, "FindRate")):
         walk.step([key], WINDOW, role, name, "%s to %s" % (key, name))
 

@@ -8,7 +8,9 @@ would find it. Speech is on, since Orca 48 presents announcements only then,
 but with no speech server factory: Orca finds no synthesizer, starts no
 speech-dispatcher, and still writes every SPEECH OUTPUT line to its debug
 file. Braille is off. Works with Orca 43, 48 and 51.
-   orca-headless.py DEBUG_FILE PREFS_DIR"""
+   orca-headless.py DEBUG_FILE PREFS_DIR [PUNCTUATION]
+With PUNCTUATION (none, some, most or all), Orca 43 and 48 speak through the
+speech-dispatcher at $SPEECHD_ADDRESS, at that punctuation level."""
 
 import importlib.util
 import os
@@ -37,15 +39,30 @@ else:
 if settings_manager is not None:
     # Orca 48 names it get_manager, Orca 43 getManager.
     get_manager = getattr(settings_manager, "get_manager", None) or settings_manager.getManager
-    get_manager().activate(
-        sys.argv[2],
-        {
-            "enableSpeech": True,
-            "speechServerFactory": "",
-            "speechFactoryModules": [],
-            "enableBraille": False,
-        },
-    )
+    prefs = {
+        "enableSpeech": True,
+        "speechServerFactory": "",
+        "speechFactoryModules": [],
+        "enableBraille": False,
+    }
+    if len(sys.argv) > 3:
+        from orca import settings  # noqa: E402
+
+        levels = {
+            "none": settings.PUNCTUATION_STYLE_NONE,
+            "some": settings.PUNCTUATION_STYLE_SOME,
+            "most": settings.PUNCTUATION_STYLE_MOST,
+            "all": settings.PUNCTUATION_STYLE_ALL,
+        }
+        # Only the one server Orca is pointed at: no other is tried or spawned.
+        prefs.update(
+            {
+                "speechServerFactory": "orca.speechdispatcherfactory",
+                "speechFactoryModules": ["speechdispatcherfactory"],
+                "verbalizePunctuationStyle": levels[sys.argv[3]],
+            }
+        )
+    get_manager().activate(sys.argv[2], prefs)
 else:
     # Settings given for this run only; with no factory named, Orca would
     # still try each of these in turn.

@@ -6,7 +6,9 @@
 # lines; it runs on the private X server, session bus and AT-SPI stack, with
 # its settings in the scratch folder.
 #   orca_require          exits 77 (skipped) where Orca is not installed
-#   orca_start            starts Orca and waits until it has read the window
+#   orca_start [PUNCTUATION]  starts Orca and waits until it has read the window;
+#                         with PUNCTUATION it speaks through $SPEECHD_ADDRESS
+#                         at that level (orca-headless.py)
 #   orca_stop             ends it; idempotent, fine for trap EXIT
 #   said_since LINE TEXTS how many of Orca's lines after LINE start with one of TEXTS
 #   has_said LINE TEXTS   whether there is one; gives up once Orca has ended
@@ -59,7 +61,10 @@ orca_start() {
     local status=0
     mkdir -p "$work/orca-settings"
     : >"$spoken"
-    "$python" "$e2e_dir/orca-headless.py" "$spoken" "$work/orca-settings" >"$work/orca.out" 2>&1 &
+    # In English, as the program: Orca hands the speech server the language of
+    # its locale, and the server has no punctuation lists for "C".
+    LC_ALL=en_US.UTF-8 "$python" "$e2e_dir/orca-headless.py" "$spoken" "$work/orca-settings" "$@" \
+        >"$work/orca.out" 2>&1 &
     orca_pid=$!
     wait_until 30 has_said 0 "FindRate push button|FindRate button" || status=$?
     [ "$status" -ne 2 ] || { cat "$work/orca.out" >&2; fail "Orca ended at start"; }

@@ -242,13 +242,13 @@ def main():
     expect_focus(["Tab"] * 4, "list", "Weight", "Tab into the weight list")
     if w.weights.description != "nothing selected":
         fail("entering the weight list it describes %r" % w.weights.description)
-    expect_focus(["Down"], "list item", "<=   1 lb", "the first Down in the weight list")
-    expect(lambda: w.weights.description == "<=   1 lb selected",
+    expect_focus(["Down"], "list item", "up to 1 lb", "the first Down in the weight list")
+    expect(lambda: w.weights.description == "up to 1 lb selected",
            "the weight list describes %r after Down" % w.weights.description)
     expect_focus(["Tab"], "list", "Zone", "Tab into the zone list")
     expect_focus(["Down"], "list item", "A", "the first Down in the zone list")
     expect_focus(["shift+Tab"], "list", "Weight", "back into the weight list")
-    if w.weights.description != "<=   1 lb selected":
+    if w.weights.description != "up to 1 lb selected":
         fail("re-entering the weight list it describes %r" % w.weights.description)
 
     # The reader takes keypad Enter (Where Am I): no lookup.
@@ -275,7 +275,7 @@ def main():
     # Two lookups are recorded; 19 more fill the log, one more finds it full.
     expect_focus(["Down"], "list item", "A", "the first Down after Escape")
     expect_focus(["shift+Tab"], "list", "Weight", "back into the weight list")
-    expect_focus(["Down"], "list item", "<=   1 lb", "the first Down after Escape")
+    expect_focus(["Down"], "list item", "up to 1 lb", "the first Down after Escape")
     press(*["Return"] * 19)
     expect_focus(["Tab"], "list", "Zone", "after 19 lookups")
     if w.alert("Log Full") is not None:

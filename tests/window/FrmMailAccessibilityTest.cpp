@@ -171,13 +171,20 @@ void FrmMailAccessibilityTest::aScreenReaderReadsTheWindowTheItemsAndTheChoices(
     QAccessibleInterface *window = QAccessible::queryAccessibleInterface(window_.get());
     QCOMPARE(window->text(QAccessible::Name), QStringLiteral("Quillmoor Shipping Rates"));
     QCOMPARE(window->role(), QAccessible::Window);
-    // The items are read out with their texts, blanks included.
+    // The weight classes are read in words, which no punctuation level
+    // drops; they are drawn with their signs. The zones are read as drawn.
     QAccessibleInterface *weights = accessible("lstWeight");
-    QCOMPARE(weights->childCount(), 5);
-    QCOMPARE(weights->child(3)->text(QAccessible::Name), QStringLiteral("<=  10 lb"));
+    const QStringList spoken = {QStringLiteral("up to 1 lb"), QStringLiteral("up to 3 lb"),
+                                QStringLiteral("up to 5 lb"), QStringLiteral("up to 10 lb"),
+                                QStringLiteral("over 10 lb")};
+    QCOMPARE(weights->childCount(), spoken.size());
+    for (int row = 0; row < weights->childCount(); ++row)
+        QCOMPARE(weights->child(row)->text(QAccessible::Name), spoken[row]);
+    QCOMPARE(list("lstWeight")->item(3)->text(), QStringLiteral("<=  10 lb"));
+    QCOMPARE(accessible("lstZone")->child(1)->text(QAccessible::Name), QStringLiteral("B"));
 
     choose(1, 1);
-    QCOMPARE(weights->text(QAccessible::Description), QStringLiteral("<=   3 lb selected"));
+    QCOMPARE(weights->text(QAccessible::Description), QStringLiteral("up to 3 lb selected"));
     QCOMPARE(accessible("lstZone")->text(QAccessible::Description), QStringLiteral("B selected"));
     QTest::keyClick(window_.get(), Qt::Key_Return);
     QCOMPARE(accessible("lblShipping")->text(QAccessible::Name), QStringLiteral("$2.00"));
@@ -280,7 +287,13 @@ void FrmMailAccessibilityTest::theFirstNavigationKeyAnnouncesTheRowItSelects()
         QTest::keyClick(l, Qt::Key_Space, Qt::ControlModifier);
     }
     QVERIFY(l->selectedItems().isEmpty());
-    AccessibilityRecorder::take(l, QAccessible::Focus);
+    const auto beforeKey = AccessibilityRecorder::take(l, QAccessible::Focus);
+    if (withdrawn == -1) {
+        // Entering names the list and no item: no key has reached one yet.
+        QVERIFY(!beforeKey.empty());
+        for (const AccessibleUpdate &update : beforeKey)
+            QCOMPARE(update.child, -1);
+    }
     QTest::keyClick(l, Qt::Key(key));
     QCOMPARE(l->currentRow(), row);
     QCOMPARE(l->selectedItems().size(), 1);
@@ -295,7 +308,24 @@ void FrmMailAccessibilityTest::theChargeAndTheChoicesAreSignalledWhenTheyChange(
     AccessibilityRecorder recorder;
     auto *display = control<QObject>("lblShipping");
     choose(3, 1);
-    QCOMPARE(AccessibilityRecorder::take(list("lstZone"), QAccessible::DescriptionChanged).size(), 1u);
+    // A choice made in the list with the focus is told by the selection
+    // event: its description changed too would be spoken after each move.
+    const auto count = [](QObject *object, QAccessible::Event type) {
+        return std::count_if(recordedUpdates.begin(), recordedUpdates.end(), [&](const AccessibleUpdate &update) {
+            return update.object == object && update.type == type;
+        });
+    };
+    const auto zoneFocused =
+        std::find_if(recordedUpdates.begin(), recordedUpdates.end(), [&](const AccessibleUpdate &u) {
+            return u.object == list("lstZone") && u.type == QAccessible::Focus;
+        });
+    QVERIFY(zoneFocused != recordedUpdates.end());
+    QVERIFY(std::none_of(zoneFocused, recordedUpdates.end(), [&](const AccessibleUpdate &u) {
+        return u.object == list("lstZone") && u.type == QAccessible::DescriptionChanged;
+    }));
+    const auto zoneSelected = AccessibilityRecorder::take(list("lstZone"), QAccessible::SelectionAdd);
+    QCOMPARE(zoneSelected.size(), 1u);
+    QCOMPARE(zoneSelected[0].child, 1);
     // Readers are told the new charge, or what Clear withdrew: from Qt 6.8
     // by an announcement from the display, before it by a notification that
     // they speak as it shows.
@@ -317,10 +347,23 @@ void FrmMailAccessibilityTest::theChargeAndTheChoicesAreSignalledWhenTheyChange(
     QCOMPARE(AccessibilityRecorder::take(display, QAccessible::NameChanged).size(), 1u);
     QTest::keyClick(list("lstZone"), Qt::Key_Escape);
     QCOMPARE(notified(), QStringList{QStringLiteral("Charge and choice cleared")});
-    const auto updates = recordedUpdates;
-    QCOMPARE(AccessibilityRecorder::take(display, QAccessible::NameChanged).size(), 1u);
-    recordedUpdates = updates;
-    QCOMPARE(AccessibilityRecorder::take(list("lstWeight"), QAccessible::DescriptionChanged).size(), 1u);
+    QCOMPARE(count(display, QAccessible::NameChanged), 1);
+    QCOMPARE(count(list("lstWeight"), QAccessible::DescriptionChanged), 1);
+    QCOMPARE(count(list("lstZone"), QAccessible::DescriptionChanged), 0);
+    // Esc in the list speaks what it did, not the list again.
+    QCOMPARE(count(list("lstZone"), QAccessible::Focus), 0);
+    // Entering the list again, readers learn its choice before its focus.
+    const auto before = static_cast<std::ptrdiff_t>(recordedUpdates.size());
+    list("lstWeight")->setFocus();
+    QUILLMOOR_QTRY(QTRY_VERIFY(list("lstWeight")->hasFocus()));
+    QStringList told;
+    for (auto update = recordedUpdates.begin() + before; update != recordedUpdates.end(); ++update) {
+        if (update->object == list("lstWeight") && update->type == QAccessible::DescriptionChanged)
+            told << QStringLiteral("description");
+        if (update->object == list("lstWeight") && update->type == QAccessible::Focus)
+            told << QStringLiteral("focus %1").arg(update->child);
+    }
+    QCOMPARE(told, (QStringList{QStringLiteral("description"), QStringLiteral("focus -1")}));
 }
 
 void FrmMailAccessibilityTest::aPrintIsBusyWhileItWaitsAndSaysWhereThePageWent()
@@ -365,12 +408,12 @@ void FrmMailAccessibilityTest::oneObjectSaysItIsFocusedAtATime()
                          {Qt::Key_Tab, {}, "Exit"},
                          {Qt::Key_Tab, {}, "Print Summary"},
                          {Qt::Key_Tab, {}, "Weight"},
-                         {Qt::Key_Down, {}, "Weight/<=   1 lb"},
+                         {Qt::Key_Down, {}, "Weight/up to 1 lb"},
                          {Qt::Key_Tab, {}, "Zone"},
                          {Qt::Key_Down, {}, "Zone/A"},
                          {Qt::Key_Down, {}, "Zone/B"},
                          {Qt::Key_Tab, Qt::ShiftModifier, "Weight"},
-                         {Qt::Key_Down, {}, "Weight/<=   3 lb"},
+                         {Qt::Key_Down, {}, "Weight/up to 3 lb"},
                          {Qt::Key_Tab, {}, "Zone"},
                          {Qt::Key_Escape, {}, "Zone"},
                          {Qt::Key_Tab, Qt::ShiftModifier, "Weight"},
