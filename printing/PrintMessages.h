@@ -62,8 +62,7 @@ inline std::string forbidden(const std::string &service)
 }
 inline std::string redirected(const std::string &service, const std::string &where)
 {
-    return service + " sent the request on to " + where +
-           ", which is not a printing service on this computer, so the summary was not printed.";
+    return service + " sent the request on to " + where + ", which is not a printing service on this computer.";
 }
 inline std::string httpAnswer(const std::string &service, int status, const std::string &said)
 {

@@ -251,8 +251,10 @@ Reply exchange(ipp_t *request, std::string resource, const std::string *document
         http_status_t status = cupsSendRequest(http.get(), request, resource.c_str(), length);
         if (status == HTTP_STATUS_CONTINUE && document)
             status = cupsWriteRequestData(http.get(), document->data(), document->size());
-        Ipp response(status == HTTP_STATUS_CONTINUE ? cupsGetResponse(http.get(), resource.c_str()) : nullptr);
-        if (status == HTTP_STATUS_CONTINUE)
+        // OK: the service answered before the request was all sent, as it may.
+        const bool answering = status == HTTP_STATUS_CONTINUE || status == HTTP_STATUS_OK;
+        Ipp response(answering ? cupsGetResponse(http.get(), resource.c_str()) : nullptr);
+        if (answering)
             status = httpGetStatus(http.get());
         if (response && !deadline.passed())
             return {std::move(response), false, {}};
@@ -754,6 +756,10 @@ JobFate jobFate(const DefaultPrinter &printer, int jobId, const Deadline &deadli
 JobFate settleJob(const DefaultPrinter &printer, int jobId, const Deadline &deadline)
 {
     JobFate fate = jobFate(printer, jobId, deadline);
+    // Told it was not printed, the user may print again: a cancel makes sure
+    // this one does not print after all once a printer is resumed.
+    if (fate == JobFate::NotPrinted)
+        cancelJob(printer, jobId, deadline);
     if (fate != JobFate::Held)
         return fate;
     // The release may still be on its way: whichever comes first decides.
