@@ -798,19 +798,23 @@ std::string noAnswerMessage() { return noAnswer(serviceName()); }
 
 std::string readableText(const std::string &text)
 {
-    if (text.size() <= kReadableLength)
+    // Where the characters past the readable length begin, counted as code points.
+    std::size_t limit = 0;
+    for (std::size_t characters = 0; limit < text.size(); ++limit) {
+        const bool starts = (static_cast<unsigned char>(text[limit]) & 0xC0) != 0x80;
+        if (starts && characters++ == kReadableLength)
+            break;
+    }
+    if (limit == text.size())
         return text;
-    std::size_t cut = text.rfind(". ", kReadableLength - 1);
+    std::size_t cut = text.rfind(". ", limit - 1);
     if (cut != std::string::npos) {
         ++cut; // the sentences that fit, whole
     } else {
-        cut = text.rfind(' ', kReadableLength - 1);
-        if (cut == std::string::npos || cut < kReadableLength / 2)
-            cut = kReadableLength;
+        cut = text.rfind(' ', limit - 1);
+        if (cut == std::string::npos || cut < limit / 2)
+            cut = limit;
     }
-    // Never inside a character of several bytes.
-    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
-        --cut;
     return text.substr(0, cut) + "…";
 }
 
