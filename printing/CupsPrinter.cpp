@@ -15,6 +15,8 @@
 #include <QPageLayout>
 #include <QPdfWriter>
 
+#include <QPointer>
+#include <QStringList>
 #include <QWindow>
 
 #include <algorithm>
@@ -85,6 +87,7 @@ void cancelHeldJobsAsTheProgramEnds()
     const std::future<void> cancelled = done->get_future();
     // The thread gives up with the wait, so none is left waiting on a service.
     auto deadline = std::make_shared<Deadline>(kQuitLimit);
+    deadline->mayAskUser = false; // the window is gone
     std::thread([done, deadline] {
         cancelHeldJobs(*deadline);
         done->set_value();
@@ -134,6 +137,31 @@ void CupsPrinter::readyFirstPrint()
 }
 
 std::chrono::milliseconds CupsPrinter::limit() const { return std::min(kServiceLimit, deadline_->left()); }
+
+void CupsPrinter::askCredentialsOfTheWindow()
+{
+    // The name the window's credentials dialog goes by.
+    const QPointer<QObject> dialog =
+        qApp->findChild<QObject *>(QStringLiteral("quillmoorCredentials"), Qt::FindDirectChildrenOnly);
+    if (!dialog) {
+        setCredentialsAsker({});
+        return;
+    }
+    setCredentialsAsker([dialog](const std::string &service, const std::string &user,
+                                 bool again) -> std::optional<Credentials> {
+        const UserAnswering answering;
+        QStringList answer;
+        // From a worker thread, which waits; the window's thread runs the dialog.
+        if (!dialog || !QMetaObject::invokeMethod(dialog.data(), "ask", Qt::BlockingQueuedConnection,
+                                                  Q_RETURN_ARG(QStringList, answer),
+                                                  Q_ARG(QString, QString::fromStdString(service)),
+                                                  Q_ARG(QString, QString::fromStdString(user)), Q_ARG(bool, again)))
+            return std::nullopt;
+        if (answer.size() != 2)
+            return std::nullopt;
+        return Credentials{answer.at(0).toStdString(), answer.at(1).toStdString()};
+    });
+}
 
 void CupsPrinter::beginJob()
 {
@@ -254,7 +282,8 @@ void CupsPrinter::submit()
         *sent = sendHeldPdf(printer, uniqueJobName(kJobTitle), pdf, *deadline);
     };
     const auto cancelSent = [printer = printer_, sent] {
-        const Deadline cleanup(kQuitLimit);
+        Deadline cleanup(kQuitLimit);
+        cleanup.mayAskUser = false; // the user was told already
         cancelJob(printer, sent->jobId, cleanup);
     };
     if (answered(waitForService(send, cancelSent, limit()), *sent))

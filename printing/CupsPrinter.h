@@ -38,6 +38,10 @@ public:
     // What only the first print would do otherwise: the page's font ready
     // and the service's set-up (readyPrintService). Connects to nothing.
     static void readyFirstPrint();
+    // A service that asks for credentials gets them from the user through
+    // the window's dialog, found by its object name among the application's
+    // children; with none there, it is told there are none. On the window's thread.
+    static void askCredentialsOfTheWindow();
 
     // Every printer can print this far from the paper's edge.
     static constexpr qreal kDocumentMarginMillimetres = 20;

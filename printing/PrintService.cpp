@@ -117,6 +117,8 @@ struct CredentialsAsk {
     std::string password;
 };
 thread_local CredentialsAsk tCredentials;
+// The deadline of this thread's exchange, which the user's answering extends.
+thread_local const Deadline *tDeadline = nullptr;
 
 // Stands in for libcups' own prompt, which would read the terminal: the
 // credentials the service took last, then the user's, asked a few times at most.
@@ -137,11 +139,13 @@ const char *givePassword(const char * /*prompt*/, http_t * /*http*/, const char 
     std::optional<Credentials> given;
     if (ask.tries == 1 && known) {
         given = known;
-    } else if (!asker || ask.tries > kMostTries) {
+    } else if (!asker || ask.tries > kMostTries || !tDeadline || !tDeadline->mayAskUser) {
         ask.asked = ask.tries > 1 ? Asked::Refused : Asked::Never;
         return nullptr;
     } else {
+        const auto asked = std::chrono::steady_clock::now();
         given = asker(serviceName(), known ? known->user : std::string(cupsUser()), ask.tries > 1);
+        tDeadline->allowFor(std::chrono::steady_clock::now() - asked);
     }
     if (!given) {
         ask.asked = Asked::Cancelled;
@@ -242,6 +246,7 @@ Reply exchange(ipp_t *request, std::string resource, const std::string *document
     Endpoint endpoint{cupsServer(), ippPort()};
     bool followed = false;
     tCredentials = {};
+    tDeadline = &deadline;
     cupsSetPasswordCB2(givePassword, nullptr);
     for (;;) {
         const Http http = connectTo(endpoint.host, endpoint.port, deadline);

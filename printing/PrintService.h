@@ -31,19 +31,28 @@ struct PaperSize {
 // whatever is still waiting once the user has been told (giveUp).
 class Deadline {
 public:
-    explicit Deadline(std::chrono::milliseconds budget) : end_(std::chrono::steady_clock::now() + budget) {}
+    explicit Deadline(std::chrono::milliseconds budget)
+        : end_((std::chrono::steady_clock::now() + budget).time_since_epoch().count())
+    {
+    }
     [[nodiscard]] std::chrono::milliseconds left() const
     {
         if (givenUp_)
             return std::chrono::milliseconds(0);
-        const auto rest = end_ - std::chrono::steady_clock::now();
-        return std::max(std::chrono::milliseconds(0), std::chrono::duration_cast<std::chrono::milliseconds>(rest));
+        const auto end = std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(end_.load()));
+        const auto rest = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        return std::max(std::chrono::milliseconds(0), rest);
     }
     [[nodiscard]] bool passed() const { return left().count() == 0; }
     void giveUp() { givenUp_ = true; }
+    // The time the user spent answering the service is not the service's.
+    void allowFor(std::chrono::steady_clock::duration answering) const { end_ += answering.count(); }
+    // Whether the user may be asked on the press's behalf: not as the program ends.
+    bool mayAskUser = true;
 
 private:
-    std::chrono::steady_clock::time_point end_;
+    // Mutable: the user's time is given back through any reference.
+    mutable std::atomic<std::chrono::steady_clock::rep> end_;
     std::atomic<bool> givenUp_{false};
 };
 
