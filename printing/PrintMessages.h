@@ -17,12 +17,12 @@ inline constexpr std::string_view kNoDefaultPrinter =
 inline constexpr std::string_view kJobNotStarted = "The print job could not be started.";
 inline constexpr std::string_view kJobNotFinished = "The print job could not be finished.";
 inline constexpr std::string_view kCredentialsCancelled =
-    "The summary was not printed: no user name and password were given to the printing service.";
+    "No user name and password were given to the printing service, which asked for them.";
 inline constexpr std::string_view kCredentialsRefused =
-    "The printing service did not accept that user name and password, so the summary was not printed.";
+    "The printing service did not accept that user name and password.";
 inline constexpr std::string_view kPaperTooSmall =
-    "The printer's paper is too small for the summary, so it was not printed. Choose a printer with larger paper "
-    "as the default and try again.";
+    "The printer's paper is too small for the summary. Choose a printer with larger paper as the default and try "
+    "again.";
 
 inline std::string noAnswer(const std::string &service) { return service + " does not answer."; }
 inline std::string notRunning() { return "The printing service is not running, so there is no printer to print on."; }

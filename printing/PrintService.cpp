@@ -148,7 +148,8 @@ const char *givePassword(const char * /*prompt*/, http_t * /*http*/, const char 
         tDeadline->allowFor(std::chrono::steady_clock::now() - asked);
     }
     if (!given) {
-        ask.asked = Asked::Cancelled;
+        // Cancelled after credentials were turned down: they were wrong.
+        ask.asked = ask.tries > 1 ? Asked::Refused : Asked::Cancelled;
         return nullptr;
     }
     ask.asked = Asked::Given;
@@ -248,28 +249,37 @@ Reply exchange(ipp_t *request, std::string resource, const std::string *document
     tCredentials = {};
     tDeadline = &deadline;
     cupsSetPasswordCB2(givePassword, nullptr);
+    constexpr int kMostSends = 4;
     for (;;) {
         const Http http = connectTo(endpoint.host, endpoint.port, deadline);
         if (!http)
             return {nullptr, false, deadline.passed() ? std::string() : unreachableMessage()};
-        const size_t length = document ? CUPS_LENGTH_VARIABLE : ippLength(request);
-        http_status_t status = cupsSendRequest(http.get(), request, resource.c_str(), length);
-        if (status == HTTP_STATUS_CONTINUE && document)
-            status = cupsWriteRequestData(http.get(), document->data(), document->size());
-        // OK: the service answered before the request was all sent, as it may.
-        const bool answering = status == HTTP_STATUS_CONTINUE || status == HTTP_STATUS_OK;
-        Ipp response(answering ? cupsGetResponse(http.get(), resource.c_str()) : nullptr);
-        if (answering)
-            status = httpGetStatus(http.get());
-        if (response && !deadline.passed())
-            return {std::move(response), false, {}};
-        if (deadline.passed() || status == HTTP_STATUS_ERROR || status == HTTP_STATUS_OK ||
-            status == HTTP_STATUS_CONTINUE || status == HTTP_STATUS_NONE)
-            return {nullptr, true, {}};
-        // libcups has asked for credentials already; once given, they are sent again.
-        if (status == HTTP_STATUS_UNAUTHORIZED && tCredentials.asked == Asked::Given && tCredentials.tries < 3 &&
-            httpGetAuthString(http.get()))
-            continue;
+        http_status_t status = HTTP_STATUS_ERROR;
+        for (int sends = 1;; ++sends) {
+            const size_t length = document ? CUPS_LENGTH_VARIABLE : ippLength(request);
+            status = cupsSendRequest(http.get(), request, resource.c_str(), length);
+            if (status == HTTP_STATUS_CONTINUE && document)
+                status = cupsWriteRequestData(http.get(), document->data(), document->size());
+            // OK: the service answered before the request was all sent, as it may.
+            const bool answering = status == HTTP_STATUS_CONTINUE || status == HTTP_STATUS_OK;
+            Ipp response(answering ? cupsGetResponse(http.get(), resource.c_str()) : nullptr);
+            if (answering)
+                status = httpGetStatus(http.get());
+            if (response && !deadline.passed())
+                return {std::move(response), false, {}};
+            if (deadline.passed() || status == HTTP_STATUS_ERROR || status == HTTP_STATUS_OK ||
+                status == HTTP_STATUS_CONTINUE || status == HTTP_STATUS_NONE)
+                return {nullptr, true, {}};
+            // libcups has asked for credentials already (givePassword); once
+            // given, the request goes again with them, on this connection.
+            const bool credentialsGiven = status == HTTP_STATUS_UNAUTHORIZED &&
+                                          tCredentials.asked == Asked::Given && httpGetAuthString(http.get());
+            if (!credentialsGiven || sends == kMostSends)
+                break;
+            const auto limit = std::min<long long>(deadline.left().count(), kConnectMilliseconds);
+            if (httpReconnect2(http.get(), static_cast<int>(limit), nullptr) != 0)
+                return {nullptr, true, {}};
+        }
         std::optional<Endpoint> next;
         std::string error = httpFailure(status, http.get(), resource, next);
         if (!next || followed)
@@ -467,6 +477,11 @@ PaperSize paperFrom(const cups_size_t &size)
 void readPaper(DefaultPrinter &printer, const Deadline &deadline)
 {
     printer.paper = regionalPaper();
+    // Only the job asks the user: a queue that wants credentials for its
+    // sizes as well gets the credentials the service took before, or none.
+    tCredentials = {};
+    tDeadline = nullptr;
+    cupsSetPasswordCB2(givePassword, nullptr);
     const Http http = connectTo(cupsServer(), ippPort(), deadline);
     cups_dest_t *dests = nullptr;
     const int count = cupsAddDest(printer.name.c_str(), nullptr, 0, &dests);
@@ -600,7 +615,8 @@ Submission sendHeld(const DefaultPrinter &printer, const std::string &jobName, c
     ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr, CUPS_FORMAT_PDF);
     ippAddString(request.get(), IPP_TAG_JOB, IPP_TAG_KEYWORD, "job-hold-until", nullptr, "indefinite");
     const Reply reply = exchange(request.get(), resourceOf(printer.uri), &pdf, deadline);
-    mayHaveMade = !reply.ipp;
+    // An answer that says why there is none (a refusal by HTTP) made no job.
+    mayHaveMade = reply.lost;
     ipp_attribute_t *id = reply.ipp ? ippFindAttribute(reply.ipp.get(), "job-id", IPP_TAG_INTEGER) : nullptr;
     if (!reply.ipp) {
         submission.error = reply.error.empty() ? stoppedWhileSending(serviceName()) : reply.error;

@@ -26,11 +26,15 @@ Release-Job, ACTION one of
                  completed);
   status:CODE    the request never reaches the scheduler; the client gets the
                  HTTP status CODE (401 asks for Basic credentials);
-  redirect:URL   the same with "301 Moved Permanently" to URL.
+  redirect:URL   the same with "301 Moved Permanently" to URL;
+  auth:USER:PASSWORD  the request reaches the scheduler only with these Basic
+                 credentials, and without them; otherwise the client gets
+                 "401 Unauthorized".
 "once:ACTION" applies ACTION to the first such request only; the others are
 passed on. Each connection carries one request, as the program sends them. Runs until
 killed; logs one line a request to stderr.
 """
+import base64
 import os
 import socket
 import struct
@@ -255,6 +259,21 @@ def serve(client, scheduler_path, rules):
         client.sendall(http_answer("301 Moved Permanently", fields=f"Location: {rule.split(':', 1)[1]}\r\n"))
         client.close()
         return
+    if rule.startswith("auth:"):
+        wanted = "Basic " + base64.b64encode(rule.split(":", 1)[1].encode()).decode()
+        head_end = data.find(b"\r\n\r\n")
+        lines = data[:head_end].split(b"\r\n")
+        given = [line for line in lines if line.lower().startswith(b"authorization:")]
+        if not given or given[0].split(b":", 1)[1].strip().decode() != wanted:
+            log(f"{name} asked for credentials{' again' if given else ''}")
+            fields = 'WWW-Authenticate: Basic realm="CUPS"\r\n'
+            client.sendall(http_answer("401 Unauthorized", fields=fields))
+            client.shutdown(socket.SHUT_RDWR)
+            client.close()
+            return
+        log(f"{name} credentials taken")
+        data = b"\r\n".join(line for line in lines if line not in given) + data[head_end:]
+        rule = ""
     if rule == "lose":
         client.close()
         return

@@ -100,9 +100,9 @@ _pcups_shut_above() {
 }
 
 cups_start() {
-    local dir=${1:-}
+    local dir=${1:-} tcp_port=${2:-}
     if [ -z "$dir" ]; then
-        _pcups_err "usage: cups_start DIR"
+        _pcups_err "usage: cups_start DIR [TCP_PORT]"
         return 2
     fi
     if [ -n "$_PCUPS_PID" ] && _pcups_alive "$_PCUPS_PID"; then
@@ -193,9 +193,23 @@ AccessLog $dir/log/access_log
 PageLog $dir/log/page_log
 EOF
 
+    # With a TCP port, a queue named "locked" asks for a user and password
+    # (Basic, checked by the system's accounts), as an office's may.
+    local tcp=""
+    if [ -n "$tcp_port" ]; then
+        tcp="Listen 127.0.0.1:$tcp_port
+<Location /printers/locked>
+  AuthType Basic
+  Require valid-user
+  Order allow,deny
+  Allow all
+</Location>"
+    fi
     cat >"$dir/etc/cupsd.conf" <<EOF
-# Written by tests/support/private-cups.sh: socket only, no auth, keep every job file.
+# Written by tests/support/private-cups.sh: socket only unless a TCP port is
+# given, no auth but on the queue "locked", keep every job file.
 Listen $sock
+$tcp
 ServerName localhost
 ServerAlias *
 Browsing No
