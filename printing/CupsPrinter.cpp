@@ -152,10 +152,10 @@ void CupsPrinter::askCredentialsOfTheWindow()
         const UserAnswering answering;
         QStringList answer;
         // From a worker thread, which waits; the window's thread runs the dialog.
-        if (!dialog || !QMetaObject::invokeMethod(dialog.data(), "ask", Qt::BlockingQueuedConnection,
-                                                  Q_RETURN_ARG(QStringList, answer),
-                                                  Q_ARG(QString, QString::fromStdString(service)),
-                                                  Q_ARG(QString, QString::fromStdString(user)), Q_ARG(bool, again)))
+        if (dialog.isNull() || !QMetaObject::invokeMethod(
+                                   dialog.data(), "ask", Qt::BlockingQueuedConnection,
+                                   Q_RETURN_ARG(QStringList, answer), Q_ARG(QString, QString::fromStdString(service)),
+                                   Q_ARG(QString, QString::fromStdString(user)), Q_ARG(bool, again)))
             return std::nullopt;
         if (answer.size() != 2)
             return std::nullopt;

@@ -66,7 +66,8 @@ inline std::string redirected(const std::string &service, const std::string &whe
 }
 inline std::string httpAnswer(const std::string &service, int status, const std::string &said)
 {
-    return service + " answered \"" + std::to_string(status) + (said.empty() ? "" : " " + said) + "\" instead of a printer.";
+    return service + " answered \"" + std::to_string(status) + (said.empty() ? "" : " " + said) +
+           "\" instead of a printer.";
 }
 // Appended to the printer's name in "The summary was handed to the printer NAME."
 inline std::string pausedNote(const std::string &reason)

@@ -73,8 +73,8 @@ bool isLocalHost(std::string host)
         return true;
     if (!host.empty() && host.front() == '[') {
         host = host.substr(1, host.find(']') - 1);
-    } else if (host.find(':') == host.rfind(':')) {
-        host = host.substr(0, host.find(':'));
+    } else if (const auto colon = host.find(':'); colon != std::string::npos && colon == host.rfind(':')) {
+        host.resize(colon);
     }
     host = lowered(host);
     return host == "localhost" || host == "localhost6" || host == "::1" || host.rfind("127.", 0) == 0;
@@ -89,10 +89,7 @@ std::string serviceName()
                                  : "The printing service at " + std::string(server);
 }
 
-std::string unreachableMessage()
-{
-    return isLocalServer(cupsServer()) ? notRunning() : unreachable(serviceName());
-}
+std::string unreachableMessage() { return isLocalServer(cupsServer()) ? notRunning() : unreachable(serviceName()); }
 
 // --- Credentials ---
 
@@ -122,11 +119,11 @@ thread_local const Deadline *tDeadline = nullptr;
 
 // Stands in for libcups' own prompt, which would read the terminal: the
 // credentials the service took last, then the user's, asked a few times at most.
-const char *givePassword(const char * /*prompt*/, http_t * /*http*/, const char * /*method*/,
-                         const char * /*resource*/, void * /*data*/)
+const char *givePassword(const char * /*prompt*/, http_t * /*http*/, const char * /*method*/, const char * /*resource*/,
+                         void * /*data*/)
 {
     constexpr int kMostTries = 3;
-    CredentialsAsk &ask = tCredentials;
+    CredentialsAsk &asking = tCredentials;
     CredentialsState &state = credentials();
     std::optional<Credentials> known;
     CredentialsAsker asker;
@@ -135,29 +132,29 @@ const char *givePassword(const char * /*prompt*/, http_t * /*http*/, const char 
         known = state.known;
         asker = state.asker;
     }
-    ++ask.tries;
+    ++asking.tries;
     std::optional<Credentials> given;
-    if (ask.tries == 1 && known) {
+    if (asking.tries == 1 && known) {
         given = known;
-    } else if (!asker || ask.tries > kMostTries || !tDeadline || !tDeadline->mayAskUser) {
-        ask.asked = ask.tries > 1 ? Asked::Refused : Asked::Never;
+    } else if (!asker || asking.tries > kMostTries || !tDeadline || !tDeadline->mayAskUser) {
+        asking.asked = asking.tries > 1 ? Asked::Refused : Asked::Never;
         return nullptr;
     } else {
         const auto asked = std::chrono::steady_clock::now();
-        given = asker(serviceName(), known ? known->user : std::string(cupsUser()), ask.tries > 1);
+        given = asker(serviceName(), known ? known->user : std::string(cupsUser()), asking.tries > 1);
         tDeadline->allowFor(std::chrono::steady_clock::now() - asked);
     }
     if (!given) {
         // Cancelled after credentials were turned down: they were wrong.
-        ask.asked = ask.tries > 1 ? Asked::Refused : Asked::Cancelled;
+        asking.asked = asking.tries > 1 ? Asked::Refused : Asked::Cancelled;
         return nullptr;
     }
-    ask.asked = Asked::Given;
+    asking.asked = Asked::Given;
     cupsSetUser(given->user.c_str());
-    ask.password = given->password;
+    asking.password = given->password;
     const std::scoped_lock lock(state.mutex);
     state.known = given;
-    return ask.password.c_str();
+    return asking.password.c_str();
 }
 
 void forgetCredentials()
@@ -176,8 +173,8 @@ Http connectTo(const std::string &host, int port, const Deadline &deadline)
     if (deadline.passed())
         return nullptr;
     const auto limit = std::min<long long>(deadline.left().count(), kConnectMilliseconds);
-    Http http(httpConnect2(host.c_str(), port, nullptr, AF_UNSPEC, cupsEncryption(), 1, static_cast<int>(limit),
-                           nullptr));
+    Http http(
+        httpConnect2(host.c_str(), port, nullptr, AF_UNSPEC, cupsEncryption(), 1, static_cast<int>(limit), nullptr));
     if (http)
         httpSetTimeout(http.get(), kDeadlineCheckSeconds, keepWaiting, const_cast<Deadline *>(&deadline));
     return http;
@@ -186,8 +183,8 @@ Http connectTo(const std::string &host, int port, const Deadline &deadline)
 // What came of one request: the service's IPP answer, or why there is none.
 struct Reply {
     Ipp ipp;
-    bool lost = false;  // sent, but the answer cut, reset or past the deadline
-    std::string error;  // no answer: the reason for the user, empty when lost
+    bool lost = false; // sent, but the answer cut, reset or past the deadline
+    std::string error; // no answer: the reason for the user, empty when lost
 };
 
 struct Endpoint {
@@ -199,7 +196,7 @@ struct Endpoint {
 std::optional<Endpoint> redirectTarget(http_t *http, std::string &resource, std::string &where)
 {
     const char *location = httpGetField(http, HTTP_FIELD_LOCATION);
-    where = location && *location ? readableText(location) : std::string("another address");
+    where = location != nullptr && *location != '\0' ? readableText(location) : std::string("another address");
     char scheme[32];
     char user[256];
     char host[256];
@@ -272,8 +269,8 @@ Reply exchange(ipp_t *request, std::string resource, const std::string *document
                 return {nullptr, true, {}};
             // libcups has asked for credentials already (givePassword); once
             // given, the request goes again with them, on this connection.
-            const bool credentialsGiven = status == HTTP_STATUS_UNAUTHORIZED &&
-                                          tCredentials.asked == Asked::Given && httpGetAuthString(http.get());
+            const bool credentialsGiven = status == HTTP_STATUS_UNAUTHORIZED && tCredentials.asked == Asked::Given &&
+                                          httpGetAuthString(http.get()) != nullptr;
             if (!credentialsGiven || sends == kMostSends)
                 break;
             const auto limit = std::min<long long>(deadline.left().count(), kConnectMilliseconds);
@@ -293,8 +290,7 @@ enum class Retry { Never, Once };
 
 // A request that may be sent again (see PrintService.h) is, once, when its
 // answer is lost and the deadline allows.
-Reply ask(const std::function<Ipp()> &makeRequest, const std::string &resource, Retry retry,
-          const Deadline &deadline)
+Reply ask(const std::function<Ipp()> &makeRequest, const std::string &resource, Retry retry, const Deadline &deadline)
 {
     Reply reply;
     for (int attempt = 0; attempt < (retry == Retry::Once ? 2 : 1) && !deadline.passed(); ++attempt) {
@@ -407,7 +403,7 @@ std::string localPrinterUri(const std::string &name)
 // --- The user's own default ---
 
 struct UsersChoice {
-    std::string name;
+    std::string name;   // empty when the user's settings name none
     std::string source; // where it was made, in words for the user
 };
 
@@ -431,21 +427,22 @@ std::string withoutInstance(const std::string &name) { return name.substr(0, nam
 
 // The order libcups reads them in: LPDEST, PRINTER (but not the old "lp"),
 // the user's lpoptions, the system's.
-std::optional<UsersChoice> usersChoice()
+UsersChoice usersChoice()
 {
     for (const char *variable : {"LPDEST", "PRINTER"}) {
         const char *value = std::getenv(variable);
-        if (value && *value && !(std::strcmp(variable, "PRINTER") == 0 && std::strcmp(value, "lp") == 0))
+        if (value != nullptr && *value != '\0' &&
+            !(std::strcmp(variable, "PRINTER") == 0 && std::strcmp(value, "lp") == 0))
             return UsersChoice{withoutInstance(value), std::string("the ") + variable + " setting"};
     }
-    if (const char *home = std::getenv("HOME"); home && *home)
+    if (const char *home = std::getenv("HOME"); home != nullptr && *home != '\0')
         if (auto name = defaultIn(std::string(home) + "/.cups/lpoptions"))
             return UsersChoice{withoutInstance(*name), "~/.cups/lpoptions"};
     const char *root = std::getenv("CUPS_SERVERROOT");
-    const std::string system = std::string(root && *root ? root : "/etc/cups") + "/lpoptions";
+    const std::string system = std::string(root != nullptr && *root != '\0' ? root : "/etc/cups") + "/lpoptions";
     if (auto name = defaultIn(system))
         return UsersChoice{withoutInstance(*name), system};
-    return std::nullopt;
+    return {};
 }
 
 // --- Paper ---
@@ -495,7 +492,7 @@ void readPaper(DefaultPrinter &printer, const Deadline &deadline)
     const int sizes = cupsGetDestMediaCount(http.get(), dest.get(), info.get(), 0);
     for (int i = 0; i < sizes; ++i) {
         cups_size_t size{};
-        if (cupsGetDestMediaByIndex(http.get(), dest.get(), info.get(), i, 0, &size))
+        if (cupsGetDestMediaByIndex(http.get(), dest.get(), info.get(), i, 0, &size) != 0)
             printer.papers.push_back(paperFrom(size));
     }
     ipp_attribute_t *media = cupsFindDestDefault(http.get(), dest.get(), info.get(), "media");
@@ -678,9 +675,10 @@ std::string uniqueJobName(const std::string &title)
 DefaultPrinter findDefaultPrinter(const Deadline &deadline)
 {
     DefaultPrinter printer;
-    const std::optional<UsersChoice> choice = usersChoice();
-    const auto makeRequest = [&choice] {
-        Ipp request = choice ? newJobRequest(IPP_OP_GET_PRINTER_ATTRIBUTES, localPrinterUri(choice->name))
+    const UsersChoice choice = usersChoice();
+    const bool chosen = !choice.name.empty();
+    const auto makeRequest = [&choice, chosen] {
+        Ipp request = chosen ? newJobRequest(IPP_OP_GET_PRINTER_ATTRIBUTES, localPrinterUri(choice.name))
                              : Ipp(ippNewRequest(IPP_OP_CUPS_GET_DEFAULT));
         static const char *const wanted[] = {"printer-name", "printer-uri-supported", "printer-state",
                                              "printer-state-message", "printer-is-accepting-jobs"};
@@ -694,7 +692,7 @@ DefaultPrinter findDefaultPrinter(const Deadline &deadline)
     }
     ipp_t *response = reply.ipp.get();
     if (ippGetStatusCode(response) == IPP_STATUS_ERROR_NOT_FOUND) {
-        printer.error = choice ? chosenPrinterMissing(choice->name, choice->source) : std::string(kNoDefaultPrinter);
+        printer.error = chosen ? chosenPrinterMissing(choice.name, choice.source) : std::string(kNoDefaultPrinter);
         return printer;
     }
     if (refused(response)) {
@@ -704,15 +702,15 @@ DefaultPrinter findDefaultPrinter(const Deadline &deadline)
     printer.name = textOf(response, "printer-name");
     printer.uri = textOf(response, "printer-uri-supported");
     if (printer.name.empty()) {
-        printer.error = choice ? chosenPrinterMissing(choice->name, choice->source) : std::string(kNoDefaultPrinter);
+        printer.error = chosen ? chosenPrinterMissing(choice.name, choice.source) : std::string(kNoDefaultPrinter);
         return printer;
     }
     if (printer.uri.empty())
         printer.uri = localPrinterUri(printer.name);
     ipp_attribute_t *state = ippFindAttribute(response, "printer-state", IPP_TAG_ENUM);
-    printer.paused = state && ippGetInteger(state, 0) == IPP_PSTATE_STOPPED;
+    printer.paused = state != nullptr && ippGetInteger(state, 0) == IPP_PSTATE_STOPPED;
     ipp_attribute_t *accepting = ippFindAttribute(response, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN);
-    printer.accepting = !accepting || ippGetBoolean(accepting, 0);
+    printer.accepting = accepting == nullptr || ippGetBoolean(accepting, 0) != 0;
     printer.stateMessage = readableText(textOf(response, "printer-state-message"));
     readPaper(printer, deadline);
     return printer;
@@ -765,9 +763,8 @@ JobFate jobFate(const DefaultPrinter &printer, int jobId, const Deadline &deadli
         return request;
     };
     const Reply reply = ask(makeRequest, resourceOf(printer.uri), Retry::Once, deadline);
-    ipp_attribute_t *state = reply.ipp && !refused(reply.ipp.get())
-                                 ? ippFindAttribute(reply.ipp.get(), "job-state", IPP_TAG_ENUM)
-                                 : nullptr;
+    ipp_attribute_t *state =
+        reply.ipp && !refused(reply.ipp.get()) ? ippFindAttribute(reply.ipp.get(), "job-state", IPP_TAG_ENUM) : nullptr;
     const JobFate fate = state ? fateOf(ippGetInteger(state, 0)) : JobFate::Unknown;
     if (fate == JobFate::Printed || fate == JobFate::NotPrinted)
         noteSettled(jobId);

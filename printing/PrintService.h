@@ -72,7 +72,7 @@ struct DefaultPrinter {
     std::string error; // empty when found; otherwise the reason for the user
     std::string name;
     std::string uri;
-    PaperSize paper; // the queue's default, or the user's regional paper
+    PaperSize paper;               // the queue's default, or the user's regional paper
     std::vector<PaperSize> papers; // every size the queue offers
     bool paused = false;
     bool accepting = true;

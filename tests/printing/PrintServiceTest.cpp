@@ -76,10 +76,10 @@ private slots:
         QTest::newRow("sentences") << QString::fromStdString(repeated("The tray is empty. ", 2000))
                                    << QStringLiteral("The tray is empty. The tray is empty.");
         QTest::newRow("one word") << QString::fromStdString(repeated("x", 32000)) << QStringLiteral("xxxxxxxx");
-        QTest::newRow("words, no sentence end") << QString::fromStdString(repeated("paper ", 6000))
-                                                << QStringLiteral("paper paper");
-        QTest::newRow("letters of two bytes") << QString::fromStdString(repeated("é", 16000))
-                                              << QStringLiteral("ééééé");
+        QTest::newRow("words, no sentence end")
+            << QString::fromStdString(repeated("paper ", 6000)) << QStringLiteral("paper paper");
+        QTest::newRow("letters of two bytes")
+            << QString::fromStdString(repeated("é", 16000)) << QStringLiteral("ééééé");
         QTest::newRow("letters of three bytes")
             << QString::fromStdString(repeated("紙", 11000)) << QStringLiteral("紙紙紙紙");
     }
@@ -120,9 +120,9 @@ private slots:
         QTest::newRow("127.0.0.1") << QStringLiteral("127.0.0.1") << local;
         QTest::newRow("[::1]") << QStringLiteral("[::1]") << local;
         QTest::newRow("[::1] with port") << QStringLiteral("[::1]:8631") << local;
-        QTest::newRow("a print server")
-            << QStringLiteral("printers.example.com")
-            << QStringLiteral("The printing service at printers.example.com does not answer.");
+        QTest::newRow("a print server") << QStringLiteral("printers.example.com")
+                                        << QStringLiteral(
+                                               "The printing service at printers.example.com does not answer.");
         QTest::newRow("a name that starts like localhost")
             << QStringLiteral("localhost.example.com")
             << QStringLiteral("The printing service at localhost.example.com does not answer.");

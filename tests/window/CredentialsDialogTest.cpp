@@ -40,8 +40,8 @@ void whenShown(const std::function<void(QDialog *)> &act, Seen &seen)
         seen.message = dialog->findChild<QLabel *>(QStringLiteral("credentialsMessage"))->text();
         seen.user = dialog->findChild<QLineEdit *>(QStringLiteral("credentialsUser"))->text();
         seen.focused = QApplication::focusWidget()->objectName();
-        seen.passwordHidden = dialog->findChild<QLineEdit *>(QStringLiteral("credentialsPassword"))->echoMode() ==
-                              QLineEdit::Password;
+        seen.passwordHidden =
+            dialog->findChild<QLineEdit *>(QStringLiteral("credentialsPassword"))->echoMode() == QLineEdit::Password;
         seen.modal = dialog->isModal();
         act(dialog);
     });
@@ -57,7 +57,7 @@ private slots:
     void theUserAnswersOrCancels_data()
     {
         QTest::addColumn<QString>("user");
-        QTest::addColumn<QString>("typed");       // into the focused field, then Tab and the password
+        QTest::addColumn<QString>("typed"); // into the focused field, then Tab and the password
         QTest::addColumn<QString>("password");
         QTest::addColumn<bool>("cancel");
         QTest::addColumn<QStringList>("answer");
