@@ -135,7 +135,7 @@ press_told() {
     x_answer '^Error$' || fail "$1: no Error box"
     [ "$(cups_last_job_id)" -eq "$before" ] || fail "$1: a job was made"
 }
-threads() { ls "/proc/$X_APP_PID/task" | wc -l; }
+threads() { find "/proc/$X_APP_PID/task" -mindepth 1 -maxdepth 1 | wc -l; }
 requests() { wc -l <"$work/proxy.log"; }
 
 # A redirect in answer to the lookup is an answer: told at once, and nothing
