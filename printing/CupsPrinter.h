@@ -33,6 +33,8 @@ public:
     void printLine(std::initializer_list<std::string_view> items) override;
     void setFontFace(std::string_view face) override;
     void endDocument() override;
+    // The queue's name; for a paused queue followed by what it will do with
+    // the page and why, as the report says it after the name.
     [[nodiscard]] std::optional<std::string> handedTo() const override;
 
     // What only the first print would do otherwise: the page's font ready
