@@ -255,10 +255,16 @@ Reply exchange(ipp_t *request, std::string resource, const std::string *document
         for (int sends = 1;; ++sends) {
             const size_t length = document ? CUPS_LENGTH_VARIABLE : ippLength(request);
             status = cupsSendRequest(http.get(), request, resource.c_str(), length);
-            if (status == HTTP_STATUS_CONTINUE && document)
+            bool wrote = false;
+            if (status == HTTP_STATUS_CONTINUE && document) {
                 status = cupsWriteRequestData(http.get(), document->data(), document->size());
-            // OK: the service answered before the request was all sent, as it may.
-            const bool answering = status == HTTP_STATUS_CONTINUE || status == HTTP_STATUS_OK;
+                wrote = true;
+            }
+            // OK: the service answered before the request was all sent, as it
+            // may; a service that closed while the document was written may
+            // have said why first (a password turned down takes it seconds).
+            const bool answering =
+                status == HTTP_STATUS_CONTINUE || status == HTTP_STATUS_OK || (wrote && status == HTTP_STATUS_ERROR);
             Ipp response(answering ? cupsGetResponse(http.get(), resource.c_str()) : nullptr);
             if (answering)
                 status = httpGetStatus(http.get());
