@@ -8,6 +8,7 @@
 # A label printer's default is too narrow for the summary's lines: the page
 # is the user's regional paper where the queue has it, else the largest it
 # has that holds them, and with none the user is told the paper is too small.
+# Sizes no paper has (5 x 5 mm, 100 x 100 m) are never used.
 # The margins are 20 mm on either paper. A summary taller than the printer's
 # printable area goes on over pages: every row on the paper, in order, none
 # cut at the edge of the area.
@@ -74,6 +75,7 @@ cups_add_ppd_queue short-a4 "$e2e_dir/data/printer-short.ppd"
 cups_add_ppd_queue short-letter "$e2e_dir/data/printer-short.ppd"
 cups_add_ppd_queue labels "$e2e_dir/data/printer-labels.ppd"
 cups_add_ppd_queue sheets "$e2e_dir/data/printer-sheets.ppd"
+cups_add_ppd_queue absurd "$e2e_dir/data/printer-absurd.ppd"
 for queue in a4 short-a4 letter short-letter; do
     size=A4
     [ "${queue#*letter}" = "$queue" ] || size=Letter
@@ -82,7 +84,8 @@ done
 x_start "$work"
 
 # A raw queue under two regions: LC_PAPER decides, not the language; a queue
-# whose default label is too narrow, with A4 and Legal among its sizes, too.
+# whose default label is too narrow, with A4 and Legal among its sizes, and
+# one whose default and largest sizes are absurd, with A4 besides.
 # QUEUE | ENVIRONMENT | page W H in points
 raw_cases=(
     "raw|LANG=de_DE.UTF-8|595.0 842.0"
@@ -90,6 +93,7 @@ raw_cases=(
     "raw|LANG=en_US.UTF-8 LC_PAPER=de_DE.UTF-8|595.0 842.0"
     "sheets|LANG=de_DE.UTF-8|595.0 842.0"
     "sheets|LANG=en_US.UTF-8|612.0 1008.0"
+    "absurd|LANG=en_US.UTF-8|595.0 842.0"
 )
 for entry in "${raw_cases[@]}"; do
     IFS='|' read -r queue environment paper <<<"$entry"
