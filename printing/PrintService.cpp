@@ -323,6 +323,9 @@ struct HeldJobs {
     std::mutex mutex;
     std::map<int, DefaultPrinter> held;
     std::map<std::string, Queue> queues;
+    // By queue URI, the names whose Print-Job answer was lost and whose job
+    // was not found yet, with when: the next press on the queue looks for them.
+    std::map<std::string, std::map<std::string, std::time_t>> unsettled;
 };
 
 HeldJobs &heldJobs()
@@ -601,12 +604,48 @@ void cancelStrayJobs(const HeldJobs::Queue &queue, const Deadline &deadline)
     }
 }
 
-// A job this process made but cannot name by its id: found by its name.
-void cancelJobNamed(const DefaultPrinter &printer, const std::string &jobName, const Deadline &deadline)
+// Jobs this process made but cannot name by their ids: found by their names.
+// Whatever is not found is left in names.
+void cancelJobsNamed(const DefaultPrinter &printer, std::set<std::string> &names, const Deadline &deadline)
 {
+    if (names.empty() || deadline.passed())
+        return;
     for (const QueuedJob &job : unfinishedJobs(printer, deadline))
-        if (job.state == IPP_JSTATE_HELD && job.name == jobName)
+        if (job.state == IPP_JSTATE_HELD && names.count(job.name) > 0) {
             cancelJob(printer, job.id, deadline);
+            names.erase(job.name);
+        }
+}
+
+void noteUnsettled(const DefaultPrinter &printer, const std::string &jobName)
+{
+    HeldJobs &jobs = heldJobs();
+    const std::scoped_lock lock(jobs.mutex);
+    jobs.unsettled[printer.uri][jobName] = std::time(nullptr);
+}
+
+// Earlier presses' jobs whose answers came too late for them: a job the
+// scheduler took after all is cancelled before this press's goes, not only
+// as the program ends. Looked for while one may still turn up.
+void settleEarlierPresses(const DefaultPrinter &printer, const Deadline &deadline)
+{
+    std::set<std::string> names;
+    {
+        HeldJobs &jobs = heldJobs();
+        const std::scoped_lock lock(jobs.mutex);
+        auto &unsettled = jobs.unsettled[printer.uri];
+        std::erase_if(unsettled,
+                      [now = std::time(nullptr)](const auto &entry) { return entry.second < now - kAbandonedAfter; });
+        for (const auto &[name, since] : unsettled)
+            names.insert(name);
+    }
+    const std::set<std::string> looked = names;
+    cancelJobsNamed(printer, names, deadline);
+    HeldJobs &jobs = heldJobs();
+    const std::scoped_lock lock(jobs.mutex);
+    for (const std::string &name : looked)
+        if (names.count(name) == 0)
+            jobs.unsettled[printer.uri].erase(name);
 }
 
 Submission sendHeld(const DefaultPrinter &printer, const std::string &jobName, const std::string &pdf,
@@ -725,14 +764,20 @@ DefaultPrinter findDefaultPrinter(const Deadline &deadline)
 Submission sendHeldPdf(const DefaultPrinter &printer, const std::string &jobName, const std::string &pdf,
                        const Deadline &deadline)
 {
+    settleEarlierPresses(printer, deadline);
     noteSending(printer, jobName);
     bool mayHaveMade = false;
     Submission submission = sendHeld(printer, jobName, pdf, deadline, mayHaveMade);
     noteAnswered(printer, submission.jobId);
-    // What the service made of a request whose answer is lost goes at once,
-    // while the press's time allows, and again as the program ends.
-    if (mayHaveMade)
-        cancelJobNamed(printer, jobName, deadline);
+    // What the service made of a request whose answer is lost goes at once
+    // while the press's time allows, else at the next press, and as the
+    // program ends in any case.
+    if (mayHaveMade) {
+        std::set<std::string> names{jobName};
+        cancelJobsNamed(printer, names, deadline);
+        if (!names.empty())
+            noteUnsettled(printer, jobName);
+    }
     return submission;
 }
 

@@ -118,6 +118,26 @@ for entry in "${cases[@]}"; do
     ! grep -Eq "(Release|Cancel)-Job.*job-id (0|-1)\b" "$work/proxy.log" || fail "$what: sent for a job-id not its own"
 done
 
+# A job answered only after the press's deadline is not waited for, but the
+# next press cancels it before its own job goes.
+proxy Print-Job=late:12
+before=$(cups_last_job_id)
+mark=$(log_mark)
+x_key alt+p
+late=$(cups_wait_new_job 30 "$before") || fail "answered too late: Print Summary sent no job"
+wait_message "$mark" || fail "answered too late: no message"
+told "$mark" "$not_printed" || fail "answered too late: the box says: $(log_since "$mark")"
+x_answer '^Error$' || fail "answered too late: no Error box"
+job_is "$late" active || fail "answered too late: job $late is $(cups_job_state "$late"), not held"
+proxy
+mark=$(log_mark)
+x_key alt+p
+id=$(cups_wait_new_job 30 "$late") || fail "next press: Print Summary sent no job"
+wait_until 20 told "$mark" "$handed" || fail "next press: not told it was handed over: $(log_since "$mark")"
+job_is "$late" canceled || fail "next press: the late job $late is $(cups_job_state "$late")"
+cups_wait_job_file 30 "$id" >/dev/null || fail "next press: job $id did not print"
+others_waits "answered too late"
+
 # press_told WHAT TEXT: Print Summary tells TEXT within 10 s of the press, in
 # an Error box, and makes no job.
 press_told() {
