@@ -3,7 +3,9 @@
 # shellcheck shell=bash
 # Private CUPS scheduler for end-to-end tests; source this file, do not run it.
 #
-#   cups_start DIR                 start cupsd on DIR/cups.sock (no TCP), isolate the client env
+#   cups_start DIR [PORT]          start cupsd on DIR/cups.sock, isolate the client env; with
+#                                  PORT also on 127.0.0.1:PORT, where the queue "locked" asks
+#                                  for Basic credentials
 #   cups_add_raw_queue NAME        enabled, accepting raw queue printing to file:/dev/null
 #   cups_add_ppd_queue NAME PPD    the same with that printer description (paper, margins)
 #   cups_set_default NAME          scheduler-wide default (lpadmin -d)
