@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 
 #include "app/StartCheck.h"
+#include "window/CredentialsDialog.h"
 #include "window/FrmMail.h"
 #include "window/ProcessHooks.h"
 #include "window/QuitOnSignal.h"
@@ -36,6 +37,8 @@ int main(int argc, char *argv[])
     if (fontConfig.joinable())
         fontConfig.join();
     quillmoor::chooseCurrencyNaming();
+    // What a printing service that asks for a password gets, by its name.
+    const quillmoor::CredentialsDialog credentials;
     quillmoor::FrmMail frmMail(printing.factory());
     frmMail.show();
     quillmoor::whenPaintedAndIdle(&frmMail, [&frmMail] {

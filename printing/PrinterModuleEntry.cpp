@@ -6,8 +6,11 @@
 
 #include <QtGlobal>
 
+// On the window's thread at each Print Summary: the window's credentials
+// dialog, if any, is what a service asking for a password gets.
 extern "C" Q_DECL_EXPORT quillmoor::PrintTarget *quillmoor_make_printer_target()
 {
+    quillmoor::CupsPrinter::askCredentialsOfTheWindow();
     return new quillmoor::CupsPrinter();
 }
 

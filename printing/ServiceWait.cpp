@@ -8,6 +8,8 @@
 #include <QGuiApplication>
 #include <QTimer>
 
+#include <algorithm>
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -15,6 +17,12 @@
 namespace quillmoor {
 
 namespace {
+
+// Whether the user is answering the service now, and for how long in all.
+std::atomic<int> answering{0};
+std::atomic<std::chrono::steady_clock::rep> answered{0};
+
+std::chrono::steady_clock::duration answeredInAll() { return std::chrono::steady_clock::duration(answered.load()); }
 
 // Exit codes of the waiting loop; the application's own exit ends it with another.
 constexpr int kAnswered = 101;
@@ -54,6 +62,14 @@ public:
 
 } // namespace
 
+UserAnswering::UserAnswering() : since_(std::chrono::steady_clock::now()) { ++answering; }
+
+UserAnswering::~UserAnswering()
+{
+    answered += (std::chrono::steady_clock::now() - since_).count();
+    --answering;
+}
+
 WaitOutcome waitForService(std::function<void()> work, std::function<void()> whenLate, std::chrono::milliseconds limit)
 {
     auto exchange = std::make_shared<Exchange>();
@@ -65,7 +81,18 @@ WaitOutcome waitForService(std::function<void()> work, std::function<void()> whe
     QTimer timer;
     timer.setSingleShot(true);
     timer.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&timer, &QTimer::timeout, &loop, [&loop] { loop.exit(kTimedOut); });
+    // The user's time answering is given back, whichever thread asked.
+    auto owedFrom = answeredInAll();
+    QObject::connect(&timer, &QTimer::timeout, &loop, [&loop, &timer, &owedFrom] {
+        constexpr std::chrono::milliseconds kLookAgain{100};
+        const auto owed = std::chrono::duration_cast<std::chrono::milliseconds>(answeredInAll() - owedFrom);
+        if (answering > 0 || owed.count() > 0) {
+            owedFrom += owed;
+            timer.start(std::max(owed, kLookAgain));
+            return;
+        }
+        loop.exit(kTimedOut);
+    });
     timer.start(limit);
     int code = 0;
     {

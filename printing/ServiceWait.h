@@ -21,4 +21,17 @@ enum class WaitOutcome {
 // and nothing of it reaches the caller.
 WaitOutcome waitForService(std::function<void()> work, std::function<void()> whenLate, std::chrono::milliseconds limit);
 
+// While one lives, on any thread, the user is answering the service (a
+// password dialog): no wait gives up meanwhile, and each gets the time back.
+class UserAnswering {
+public:
+    UserAnswering();
+    ~UserAnswering();
+    UserAnswering(const UserAnswering &) = delete;
+    UserAnswering &operator=(const UserAnswering &) = delete;
+
+private:
+    std::chrono::steady_clock::time_point since_;
+};
+
 } // namespace quillmoor

@@ -4,8 +4,9 @@
 // Drives the real printer target against the private scheduler whose pid is
 // in QUILLMOOR_CUPSD_PID, stopping it with SIGSTOP between the first line and
 // the end of the document. The end must fail at the program's own limit with
-// the plain message; once the scheduler goes on, the job it took late must be
-// cancelled. Prints the job's id and exits 0 when all holds; run by late-answer.sh.
+// the plain message; once the scheduler goes on, the job it took late must
+// stay held, never printed, and be cancelled as the program ends. Prints the
+// job's id and exits 0 when all holds; run by late-answer.sh.
 #include "printing/CupsPrinter.h"
 
 #include <QElapsedTimer>
@@ -87,15 +88,21 @@ int main(int argc, char *argv[])
     if (waited < CupsPrinter::kServiceLimit.count())
         return fail("gave up before the limit");
 
-    // The late job shows up held, and must end cancelled; this program stays
-    // alive meanwhile, as the window would.
-    for (int tries = 0; tries < 1200; ++tries) {
+    // The late job shows up held; it must not be released, and the program's
+    // end, which it reaches here as the window's Exit would, cancels it.
+    int held = 0;
+    for (int tries = 0; tries < 1200 && held == 0; ++tries) {
         const auto [id, state] = newestJob();
-        if (id > 0 && state >= IPP_JSTATE_CANCELED) {
-            std::printf("%d\n", id);
-            return state == IPP_JSTATE_CANCELED ? 0 : fail("the late job was not cancelled");
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (id > 0 && state != IPP_JSTATE_HELD)
+            return fail("the late job was not left held");
+        held = id;
+        if (held == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    return fail("the late job did not end within 60 s");
+    if (held == 0)
+        return fail("the scheduler did not make the late job within 60 s");
+    quillmoor::cancelHeldJobs(quillmoor::Deadline(std::chrono::seconds(10)));
+    const auto [id, state] = newestJob();
+    std::printf("%d\n", id);
+    return id == held && state == IPP_JSTATE_CANCELED ? 0 : fail("the late job was not cancelled at the end");
 }

@@ -7,7 +7,8 @@
 # Print Summary must give a plain message within 10 s while the window goes on
 # repainting and a second press does nothing; once the scheduler goes on, no
 # late job or second box may appear and the next summary lists every lookup.
-# A wait must also not keep Alt+X from ending the program.
+# No thread is left waiting once the user is told, press after press. A wait
+# must also not keep Alt+X from ending the program.
 #   frozen-service.sh PROGRAM
 set -euo pipefail
 program=$1
@@ -70,6 +71,10 @@ launch
 x_key Tab Tab Tab Tab Down Down Tab Down Down Return # "<=   3 lb", "B": $2.00
 settled_snapshot "$work/before.png" || fail "the window did not settle"
 
+threads() { find "/proc/$X_APP_PID/task" -mindepth 1 -maxdepth 1 | wc -l; }
+# No thread still waits on the service once the user has been told.
+no_thread_left() { [ "$(threads)" -le "$threads_before" ]; }
+threads_before=$(threads)
 cups_freeze
 jobs_before=$(cups_last_job_id)
 start=$(wait_now_ms)
@@ -86,6 +91,13 @@ said=$(grep -a -A1 '^quillmoor.messages: ' "$log")
 expected=$'quillmoor.messages: Error | The summary could not be printed.\nThe printing service does not answer.'
 [ "$said" = "$expected" ] || fail "the box says: $said"
 x_answer '^Error$' || fail "no Error box"
+wait_until 3 no_thread_left || fail "$(threads) threads after the message, $threads_before before Print Summary"
+# Again: threads do not pile up press after press.
+mark=$(log_mark)
+x_key alt+p
+wait_message "$mark" || fail "the second Print Summary got no message"
+x_answer '^Error$' || fail "no second Error box"
+wait_until 3 no_thread_left || fail "$(threads) threads after two messages, $threads_before before"
 
 # The late answers must come to nothing: no job, no box. The print below goes
 # through the scheduler after them.
@@ -98,7 +110,7 @@ job=$(cups_wait_job_file 30 "$id") || fail "job $id did not complete"
 summary_page '$3.58' '<=   3 lb|B|$2.00' '<=   3 lb|A|$1.58' >"$work/expected.txt"
 page_text "$job" >"$work/actual.txt"
 diff -u "$work/expected.txt" "$work/actual.txt" >&2 || fail "the printed page differs from the expected one (above)"
-[ "$(messages)" -eq 1 ] || fail "more than one box: $(grep -a '^quillmoor.messages: ' "$log")"
+[ "$(messages)" -eq 2 ] || fail "more boxes than the two presses: $(grep -a '^quillmoor.messages: ' "$log")"
 [ "$(cups_last_job_id)" -eq "$id" ] || fail "a late job arrived: $(cups_last_job_id)"
 
 # Alt+X during a wait ends the program at once: its window goes before the

@@ -43,7 +43,7 @@ print_ok() {
 
 no_default='no default printer'
 not_running='printing service is not running'
-refused='did not accept the job.*not accepting jobs'
+refused='did not accept the job.*not accepting jobs.*does not take jobs now: rejected by test'
 
 # No queue at all: the scheduler runs, but there is nothing to print on.
 cups_start "$work/cups"

@@ -5,6 +5,10 @@
 # End to end: the page is the queue's own default paper (a PostScript printer
 # description offering Letter and A4, the default set with lpadmin -o
 # PageSize=...), or on a raw queue, which names none, the user's LC_PAPER.
+# A label printer's default is too narrow for the summary's lines: the page
+# is the user's regional paper where the queue has it, else the largest it
+# has that holds them, and with none the user is told the paper is too small.
+# Sizes no paper has (5 x 5 mm, 100 x 100 m) are never used.
 # The margins are 20 mm on either paper. A summary taller than the printer's
 # printable area goes on over pages: every row on the paper, in order, none
 # cut at the edge of the area.
@@ -69,6 +73,9 @@ cups_add_ppd_queue a4 "$e2e_dir/data/printer-papers.ppd"
 cups_add_ppd_queue letter "$e2e_dir/data/printer-papers.ppd"
 cups_add_ppd_queue short-a4 "$e2e_dir/data/printer-short.ppd"
 cups_add_ppd_queue short-letter "$e2e_dir/data/printer-short.ppd"
+cups_add_ppd_queue labels "$e2e_dir/data/printer-labels.ppd"
+cups_add_ppd_queue sheets "$e2e_dir/data/printer-sheets.ppd"
+cups_add_ppd_queue absurd "$e2e_dir/data/printer-absurd.ppd"
 for queue in a4 short-a4 letter short-letter; do
     size=A4
     [ "${queue#*letter}" = "$queue" ] || size=Letter
@@ -76,29 +83,48 @@ for queue in a4 short-a4 letter short-letter; do
 done
 x_start "$work"
 
-# A raw queue under two regions: LC_PAPER decides, not the language.
-# ENVIRONMENT | page W H in points
+# A raw queue under two regions: LC_PAPER decides, not the language; a queue
+# whose default label is too narrow, with A4 and Legal among its sizes, and
+# one whose default and largest sizes are absurd, with A4 besides.
+# QUEUE | ENVIRONMENT | page W H in points
 raw_cases=(
-    "LANG=de_DE.UTF-8|595.0 842.0"
-    "LANG=en_US.UTF-8|612.0 792.0"
-    "LANG=en_US.UTF-8 LC_PAPER=de_DE.UTF-8|595.0 842.0"
+    "raw|LANG=de_DE.UTF-8|595.0 842.0"
+    "raw|LANG=en_US.UTF-8|612.0 792.0"
+    "raw|LANG=en_US.UTF-8 LC_PAPER=de_DE.UTF-8|595.0 842.0"
+    "sheets|LANG=de_DE.UTF-8|595.0 842.0"
+    "sheets|LANG=en_US.UTF-8|612.0 1008.0"
+    "absurd|LANG=en_US.UTF-8|595.0 842.0"
 )
 for entry in "${raw_cases[@]}"; do
-    IFS='|' read -r environment paper <<<"$entry"
+    IFS='|' read -r queue environment paper <<<"$entry"
     # shellcheck disable=SC2086 # the environment is words
     x_launch env -u LC_ALL -u LC_PAPER -u LANG $environment "$program"
     x_key Tab Tab Tab Tab Down Down Tab Down Down Return # "<=   3 lb", "B"
-    job=$(print_to raw)
-    read -r w h l t <<<"$(page_start "$job")" || fail "raw under $environment: no words on the page"
-    echo "raw under $environment: page $w x $h pt"
-    [ "$w $h" = "$paper" ] || fail "raw under $environment: the page is $w x $h pt, not $paper"
+    job=$(print_to "$queue")
+    read -r w h l t <<<"$(page_start "$job")" || fail "$queue under $environment: no words on the page"
+    echo "$queue under $environment: page $w x $h pt"
+    [ "$w $h" = "$paper" ] || fail "$queue under $environment: the page is $w x $h pt, not $paper"
+    outside "$job" "$(pt 20)" "$(pt 20)" "$(pt 20)" "$(pt 20)" >&2 ||
+        fail "$queue under $environment: words outside the 20 mm margins (above)"
+    case $environment in
+        LANG=en_US*)
+            rows=("<=   3 lb|B|\$2.00")
+            cents=200
+            expected_page >"$work/expected.txt"
+            page_text "$job" >"$work/actual.txt"
+            diff -u "$work/expected.txt" "$work/actual.txt" >&2 || fail "$queue under $environment: the text differs (above)"
+            ;;
+    esac
     x_key alt+x
     x_wait_exit 10 || fail "$environment: the program did not end on Alt+X"
 done
 
+rows=()
+cents=0
+
 # Letter and A4 from the printer's description, then a summary of 21 rows
 # (the most the log holds) on a printable area 65 mm tall.
-LC_ALL=en_US.UTF-8 x_launch "$program"
+X_APP_STDERR=$log QT_LOGGING_RULES="quillmoor.messages.info=true" LC_ALL=en_US.UTF-8 x_launch "$program"
 x_key Tab Tab Tab Tab Tab # FindRate to the zone list
 read -r weight zone price <<<"${rates[0]}"
 look_up "$weight" "$zone" "$price"
@@ -122,6 +148,18 @@ for entry in "${cases[@]}"; do
     outside "$job" "$(pt "$left")" "$(pt "$top")" "$(pt "$right")" "$(pt "$bottom")" >&2 ||
         fail "$queue: words within the $margins mm margins (above)"
 done
+
+# Labels alone: told, and nothing printed.
+cups_set_default labels
+before=$(cups_last_job_id)
+mark=$(log_mark)
+x_key alt+p
+wait_message "$mark" || fail "labels: no message"
+said=$(log_since "$mark")
+echo "labels: $said"
+grep -Fq "The printer's paper is too small for the summary" <<<"$said" || fail "labels: the box says: $said"
+x_answer '^Error$' || fail "labels: no Error box"
+[ "$(cups_last_job_id)" -eq "$before" ] || fail "labels: a job was sent"
 
 for ((i = 1; i < 21; i++)); do
     read -r weight zone price <<<"${rates[i % ${#rates[@]}]}"

@@ -5,14 +5,36 @@ operations late, or refuses them as the scheduler would, for end-to-end tests.
 
     ipp-proxy.py LISTEN_SOCKET SCHEDULER_SOCKET RULE...
 
-RULE is OPERATION=late:SECONDS (the scheduler gets the request at once, its
-answer is held back that long), OPERATION=delay:SECONDS (the request reaches
-the scheduler that much later, even if the client has gone meanwhile) or
-OPERATION=refuse (the request never reaches the scheduler; the client gets
-client-error-not-possible). OPERATION is an IPP
-operation's name, such as Release-Job. Each connection carries one request, as
-the program sends them. Runs until killed; logs one line a request to stderr.
+RULE is OPERATION=ACTION, OPERATION an IPP operation's name such as
+Release-Job, ACTION one of
+  late:SECONDS   the scheduler gets the request at once, its answer is held
+                 back that long;
+  delay:SECONDS  the request reaches the scheduler that much later, even if
+                 the client has gone meanwhile;
+  refuse         the request never reaches the scheduler; the client gets
+                 client-error-not-possible;
+  drop           the scheduler gets the request and answers; the client's
+                 connection is closed without the answer;
+  cut            the same, after the first half of the answer;
+  lose           the request never reaches the scheduler; the connection is
+                 closed without an answer;
+  hang           the scheduler gets the request, the client never an answer;
+  jobid:VALUE    the scheduler's answer with its job-id made VALUE: a number,
+                 "text" (a text value) or "none" (no job-id at all);
+  state:NAME     the request never reaches the scheduler; the client is told
+                 the job's state is NAME (held, stopped, canceled, aborted,
+                 completed);
+  status:CODE    the request never reaches the scheduler; the client gets the
+                 HTTP status CODE (401 asks for Basic credentials);
+  redirect:URL   the same with "301 Moved Permanently" to URL;
+  auth:USER:PASSWORD  the request reaches the scheduler only with these Basic
+                 credentials, and without them; otherwise the client gets
+                 "401 Unauthorized".
+"once:ACTION" applies ACTION to the first such request only; the others are
+passed on. Each connection carries one request, as the program sends them. Runs until
+killed; logs one line a request to stderr.
 """
+import base64
 import os
 import socket
 import struct
@@ -28,7 +50,11 @@ OPERATIONS = {
     "Get-Printer-Attributes": 0x000B,
     "Release-Job": 0x000D,
 }
+OPERATIONS.update({"CUPS-Get-Default": 0x4001, "CUPS-Get-Printers": 0x4002})
 NOT_POSSIBLE = 0x0404
+SEEN = {}
+SEEN_LOCK = threading.Lock()
+JOB_STATES = {"held": 4, "stopped": 6, "canceled": 7, "aborted": 8, "completed": 9}
 
 
 def log(text):
@@ -56,17 +82,98 @@ def read_request_head(client):
         data += chunk
 
 
-def refusal(request_id):
-    def attribute(tag, name, value):
-        return struct.pack(">BH", tag, len(name)) + name + struct.pack(">H", len(value)) + value
+def attribute(tag, name, value):
+    return struct.pack(">BH", tag, len(name)) + name + struct.pack(">H", len(value)) + value
 
-    body = struct.pack(">BBHI", 2, 0, NOT_POSSIBLE, request_id) + b"\x01"
+
+def ipp_answer(status, request_id, groups=b""):
+    body = struct.pack(">BBHI", 2, 0, status, request_id) + b"\x01"
     body += attribute(0x47, b"attributes-charset", b"utf-8")
     body += attribute(0x48, b"attributes-natural-language", b"en")
-    body += attribute(0x41, b"status-message", b"Job is not held for release.")
-    body += b"\x03"
-    head = f"HTTP/1.1 200 OK\r\nContent-Type: application/ipp\r\nContent-Length: {len(body)}\r\n"
+    if status == NOT_POSSIBLE:
+        body += attribute(0x41, b"status-message", b"Job is not held for release.")
+    body += groups + b"\x03"
+    return http_answer("200 OK", body)
+
+
+def http_answer(status, body=b"", fields=""):
+    head = f"HTTP/1.1 {status}\r\nContent-Type: application/ipp\r\nContent-Length: {len(body)}\r\n{fields}"
     return head.encode() + b"Connection: close\r\n\r\n" + body
+
+
+def refusal(request_id):
+    return ipp_answer(NOT_POSSIBLE, request_id)
+
+
+def job_state(request_id, name):
+    return ipp_answer(0, request_id, b"\x02" + attribute(0x23, b"job-state", struct.pack(">i", JOB_STATES[name])))
+
+
+def read_answer(scheduler, client):
+    """The scheduler's final answer, head and body, whole; an interim
+    "100 Continue" goes on to the client at once."""
+    data = b""
+    while True:
+        while data.startswith(b"HTTP/1.1 100") and b"\r\n\r\n" in data:
+            end = data.find(b"\r\n\r\n") + 4
+            client.sendall(data[:end])
+            data = data[end:]
+        end = data.find(b"\r\n\r\n")
+        if end >= 0 and not data.startswith(b"HTTP/1.1 100"):
+            head, rest = data[:end + 4], data[end + 4:]
+            fields = head.lower()
+            if b"chunked" in fields:
+                body, complete = dechunked(rest)
+                if complete:
+                    return head, body
+            else:
+                length = int(fields.split(b"content-length:")[1].split(b"\r\n")[0]) \
+                    if b"content-length:" in fields else 0
+                if len(rest) >= length:
+                    return head, rest[:length]
+        chunk = scheduler.recv(65536)
+        if not chunk:
+            return data, b""
+        data += chunk
+
+
+def dechunked(data):
+    body = b""
+    while True:
+        line_end = data.find(b"\r\n")
+        if line_end < 0:
+            return body, False
+        size = int(data[:line_end].split(b";")[0], 16)
+        if size == 0:
+            return body, True
+        if len(data) < line_end + 2 + size + 2:
+            return body, False
+        body += data[line_end + 2:line_end + 2 + size]
+        data = data[line_end + 2 + size + 2:]
+
+
+def with_job_id(body, value):
+    """The IPP answer with its job-id attribute replaced by VALUE."""
+    out, at = body[:8], 8
+    while at < len(body):
+        tag = body[at]
+        if tag < 0x10:
+            out += body[at:at + 1]
+            at += 1
+            continue
+        name_len = struct.unpack(">H", body[at + 1:at + 3])[0]
+        name = body[at + 3:at + 3 + name_len]
+        value_len = struct.unpack(">H", body[at + 3 + name_len:at + 5 + name_len])[0]
+        end = at + 5 + name_len + value_len
+        if name == b"job-id":
+            if value == "text":
+                out += attribute(0x41, b"job-id", b"job seventeen")
+            elif value != "none":
+                out += attribute(0x21, b"job-id", struct.pack(">i", int(value)))
+        else:
+            out += body[at:end]
+        at = end
+    return out
 
 
 def pump(source, target):
@@ -106,13 +213,68 @@ def late_answers(scheduler, client, seconds):
             pass
 
 
+def job_id_in(data):
+    """The request's job-id, as far as the bytes read so far tell."""
+    mark = data.find(b"\x21\x00\x06job-id\x00\x04")
+    if mark < 0 or len(data) < mark + 15:
+        return ""
+    return f" job-id {struct.unpack('>i', data[mark + 11:mark + 15])[0]}"
+
+
 def serve(client, scheduler_path, rules):
     data, operation, request_id = read_request_head(client)
     name = next((n for n, o in OPERATIONS.items() if o == operation), hex(operation or 0))
+    if name in ("Release-Job", "Cancel-Job", "Get-Job-Attributes"):
+        client.settimeout(1)
+        try:
+            while not job_id_in(data) and (chunk := client.recv(65536)):
+                data += chunk
+        except socket.timeout:
+            pass
+        client.settimeout(None)
+        name_logged = name + job_id_in(data)
+    else:
+        name_logged = name
     rule = rules.get(name, "")
-    log(f"{name} {rule or 'passed'}")
+    if rule.startswith("once:"):
+        with SEEN_LOCK:
+            SEEN[name] = SEEN.get(name, 0) + 1
+            rule = rule[5:] if SEEN[name] == 1 else ""
+    log(f"{name_logged} {rule or 'passed'}")
     if rule == "refuse":
         client.sendall(refusal(request_id or 1))
+        client.close()
+        return
+    if rule.startswith("state:"):
+        client.sendall(job_state(request_id or 1, rule.split(":", 1)[1]))
+        client.close()
+        return
+    if rule.startswith("status:"):
+        code = rule.split(":", 1)[1]
+        fields = 'WWW-Authenticate: Basic realm="CUPS"\r\n' if code == "401" else ""
+        client.sendall(http_answer(f"{code} Status", fields=fields))
+        client.close()
+        return
+    if rule.startswith("redirect:"):
+        client.sendall(http_answer("301 Moved Permanently", fields=f"Location: {rule.split(':', 1)[1]}\r\n"))
+        client.close()
+        return
+    if rule.startswith("auth:"):
+        wanted = "Basic " + base64.b64encode(rule.split(":", 1)[1].encode()).decode()
+        head_end = data.find(b"\r\n\r\n")
+        lines = data[:head_end].split(b"\r\n")
+        given = [line for line in lines if line.lower().startswith(b"authorization:")]
+        if not given or given[0].split(b":", 1)[1].strip().decode() != wanted:
+            log(f"{name} asked for credentials{' again' if given else ''}")
+            fields = 'WWW-Authenticate: Basic realm="CUPS"\r\n'
+            client.sendall(http_answer("401 Unauthorized", fields=fields))
+            client.shutdown(socket.SHUT_RDWR)
+            client.close()
+            return
+        log(f"{name} credentials taken")
+        data = b"\r\n".join(line for line in lines if line not in given) + data[head_end:]
+        rule = ""
+    if rule == "lose":
         client.close()
         return
     if rule.startswith("delay:"):
@@ -125,7 +287,27 @@ def serve(client, scheduler_path, rules):
     scheduler = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
     scheduler.connect(scheduler_path)
     scheduler.sendall(data)
-    threading.Thread(target=pump, args=(client, scheduler), daemon=True).start()
+    pumping = threading.Thread(target=pump, args=(client, scheduler), daemon=True)
+    pumping.start()
+    if rule in ("drop", "cut", "hang") or rule.startswith("jobid:"):
+        head, body = read_answer(scheduler, client)
+        log(f"{name} answered by the scheduler, {len(body)} bytes")
+        if rule.startswith("jobid:"):
+            body = with_job_id(body, rule.split(":", 1)[1])
+            client.sendall(http_answer("200 OK", body))
+        elif rule == "cut":
+            whole = http_answer("200 OK", body)
+            client.sendall(whole[:len(whole) // 2])
+        elif rule == "hang":
+            pumping.join()  # until the client gives up
+        # Shut, not only closed: the pump's read would keep the socket open.
+        for sock in (client, scheduler):
+            try:
+                sock.shutdown(socket.SHUT_RDWR)
+            except OSError:
+                pass
+            sock.close()
+        return
     seconds = float(rule.split(":", 1)[1]) if rule.startswith("late:") else 0.0
     late_answers(scheduler, client, seconds)
 

@@ -3,7 +3,9 @@
 # shellcheck shell=bash
 # Private CUPS scheduler for end-to-end tests; source this file, do not run it.
 #
-#   cups_start DIR                 start cupsd on DIR/cups.sock (no TCP), isolate the client env
+#   cups_start DIR [PORT]          start cupsd on DIR/cups.sock, isolate the client env; with
+#                                  PORT also on 127.0.0.1:PORT, where the queue "locked" asks
+#                                  for Basic credentials
 #   cups_add_raw_queue NAME        enabled, accepting raw queue printing to file:/dev/null
 #   cups_add_ppd_queue NAME PPD    the same with that printer description (paper, margins)
 #   cups_set_default NAME          scheduler-wide default (lpadmin -d)
@@ -100,9 +102,9 @@ _pcups_shut_above() {
 }
 
 cups_start() {
-    local dir=${1:-}
+    local dir=${1:-} tcp_port=${2:-}
     if [ -z "$dir" ]; then
-        _pcups_err "usage: cups_start DIR"
+        _pcups_err "usage: cups_start DIR [TCP_PORT]"
         return 2
     fi
     if [ -n "$_PCUPS_PID" ] && _pcups_alive "$_PCUPS_PID"; then
@@ -193,9 +195,23 @@ AccessLog $dir/log/access_log
 PageLog $dir/log/page_log
 EOF
 
+    # With a TCP port, a queue named "locked" asks for a user and password
+    # (Basic, checked by the system's accounts), as an office's may.
+    local tcp=""
+    if [ -n "$tcp_port" ]; then
+        tcp="Listen 127.0.0.1:$tcp_port
+<Location /printers/locked>
+  AuthType Basic
+  Require valid-user
+  Order allow,deny
+  Allow all
+</Location>"
+    fi
     cat >"$dir/etc/cupsd.conf" <<EOF
-# Written by tests/support/private-cups.sh: socket only, no auth, keep every job file.
+# Written by tests/support/private-cups.sh: socket only unless a TCP port is
+# given, no auth but on the queue "locked", keep every job file.
 Listen $sock
+$tcp
 ServerName localhost
 ServerAlias *
 Browsing No
