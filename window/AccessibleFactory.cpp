@@ -13,6 +13,8 @@
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QGroupBox>
+#include <QLabel>
 #include <QKeySequence>
 #include <QMessageBox>
 #include <QPushButton>
@@ -99,6 +101,43 @@ public:
     }
 };
 
+// In place of Qt's own for the captions, whose extents are logical pixels:
+// named by its text, and the label of its buddy.
+class LabelAccessible : public ScreenWidgetAccessible {
+public:
+    explicit LabelAccessible(QLabel *label) : ScreenWidgetAccessible(label, QAccessible::StaticText) {}
+
+    [[nodiscard]] QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return static_cast<const QLabel *>(widget())->text();
+        return ScreenWidgetAccessible::text(kind);
+    }
+
+    [[nodiscard]] QList<QPair<QAccessibleInterface *, QAccessible::Relation>>
+    relations(QAccessible::Relation match) const override
+    {
+        auto relations = ScreenWidgetAccessible::relations(match);
+        QWidget *buddy = static_cast<const QLabel *>(widget())->buddy();
+        if ((match & QAccessible::Labelled) && buddy != nullptr)
+            relations.append({QAccessible::queryAccessibleInterface(buddy), QAccessible::Labelled});
+        return relations;
+    }
+};
+
+// The same for the frame round the lists, named by its title.
+class GroupBoxAccessible : public ScreenWidgetAccessible {
+public:
+    explicit GroupBoxAccessible(QGroupBox *frame) : ScreenWidgetAccessible(frame, QAccessible::Grouping) {}
+
+    [[nodiscard]] QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return static_cast<const QGroupBox *>(widget())->title();
+        return ScreenWidgetAccessible::text(kind);
+    }
+};
+
 // "&&" is a drawn ampersand, a single one marks the access key.
 QString withoutAccessKeyMark(const QString &caption)
 {
@@ -181,6 +220,11 @@ QAccessibleInterface *windowAccessible(const QString & /*key*/, QObject *object)
         return listBoxAccessible(list);
     if (auto *button = qobject_cast<QPushButton *>(object))
         return new PushButtonAccessible(button);
+    // A box's text is a label too: only the window's captions are ours.
+    if (auto *label = qobject_cast<QLabel *>(object); label != nullptr && qobject_cast<FrmMail *>(label->window()))
+        return new LabelAccessible(label);
+    if (auto *frame = qobject_cast<QGroupBox *>(object))
+        return new GroupBoxAccessible(frame);
     return nullptr;
 }
 

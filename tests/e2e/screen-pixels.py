@@ -4,7 +4,8 @@
 """Prints, one a line, the AT-SPI screen extents of a window of the running
 program and of every object in it a magnifier or a reader's mouse review
 follows: the window (as "frame", an alert too), its buttons, lists, their
-items and the charge display.
+items, the charge display, and the main window's captions and the frame
+round its lists.
    ROLE|NAME|X|Y|WIDTH|HEIGHT
    screen-pixels.py TITLE X Y
 Run by screen-pixels.sh on a private X server and accessibility bus, once
@@ -23,6 +24,7 @@ ROLES = {
     pyatspi.ROLE_PUSH_BUTTON: "button",
     pyatspi.ROLE_LIST: "list",
     pyatspi.ROLE_LIST_ITEM: "item",
+    pyatspi.ROLE_PANEL: "group",
 }
 
 
@@ -36,20 +38,22 @@ def application():
     sys.exit("FAIL: %s is not on the accessibility bus" % APP_NAME)
 
 
-def walk(obj, parent_name=""):
+def walk(obj, in_frame, parent_name=""):
     role = ROLES.get(obj.getRole())
     name = obj.name
     if role == "item":
         name = parent_name + "/" + name
     # The display of the charge: the one label with a name of the caption's buddy, empty at first.
-    if obj.getRole() == pyatspi.ROLE_LABEL and name == "":
-        role = "charge"
+    if obj.getRole() == pyatspi.ROLE_LABEL:
+        role = "charge" if name == "" else "caption" if in_frame else None
+    if role == "group" and not name:
+        role = None
     if role:
         box = obj.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
         print("%s|%s|%d|%d|%d|%d" % (role, name, box.x, box.y, box.width, box.height))
     for child in obj:
         if child is not None:
-            walk(child, obj.name)
+            walk(child, in_frame, obj.name)
 
 
 def main():
@@ -70,7 +74,7 @@ def main():
         if abs(box.x - x) <= 1 and abs(box.y - y) <= 1:
             break
         time.sleep(0.05)
-    walk(window)
+    walk(window, window.getRole() == pyatspi.ROLE_FRAME)
 
 
 if __name__ == "__main__":

@@ -94,7 +94,7 @@ check() {
         }
         END {
             if (!frame) { printf "FAIL: %s: no frame\n", what; bad = 1 }
-            if (kind == "window" && (seen["button"] < 4 || seen["list"] < 2 || seen["item"] < 9 || seen["charge"] < 1) ||
+            if (kind == "window" && (seen["button"] < 4 || seen["list"] < 2 || seen["item"] < 9 || seen["charge"] < 1 || seen["caption"] < 3 || seen["group"] < 1) ||
                 kind == "box" && seen["button"] < 1) {
                 printf "FAIL: %s: not every control was measured\n", what; bad = 1
             }
