@@ -8,10 +8,6 @@
 #include <QTimer>
 #include <QWidget>
 
-#include <fontconfig/fontconfig.h>
-
-#include <system_error>
-
 namespace quillmoor {
 
 namespace {
@@ -79,17 +75,6 @@ private:
 };
 
 } // namespace
-
-std::jthread readFontConfigAhead()
-{
-    // Fontconfig guards its configuration itself, and Qt reads it through
-    // the same calls: whichever comes second finds it read.
-    try {
-        return std::jthread([] { FcInit(); });
-    } catch (const std::system_error &) {
-        return {}; // no thread to spare: the first font reads it, as without
-    }
-}
 
 void whenUserIsQuiet(std::chrono::milliseconds quiet, std::function<void()> task)
 {
