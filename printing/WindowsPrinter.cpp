@@ -47,7 +47,8 @@ std::string printerState(const QString &name)
             // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): the spooler's own layout.
             const auto *info = reinterpret_cast<const PRINTER_INFO_2W *>(buffer.data());
             const std::string named = "The printer " + name.toStdString();
-            if ((info->Attributes & PRINTER_ATTRIBUTE_WORK_OFFLINE) != 0 || (info->Status & PRINTER_STATUS_OFFLINE) != 0)
+            if ((info->Attributes & PRINTER_ATTRIBUTE_WORK_OFFLINE) != 0 ||
+                (info->Status & PRINTER_STATUS_OFFLINE) != 0)
                 state = named + " is offline.";
             else if ((info->Status & PRINTER_STATUS_PAUSED) != 0)
                 state = named + " is paused.";

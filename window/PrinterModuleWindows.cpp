@@ -115,7 +115,7 @@ struct PrinterModule::State {
             loader.join();
     }
 
-    std::string path;     // as the messages name it
+    std::string path;        // as the messages name it
     std::wstring nativePath; // as the system takes it
     std::mutex mutex;
     MakePrinterTarget make = nullptr;
@@ -169,7 +169,8 @@ std::string PrinterModule::State::problemWith(HANDLE file) const
     // The program's own image, as mapped: the module must be built for the same machine.
     const auto *image = reinterpret_cast<const char *>(GetModuleHandleW(nullptr)); // NOLINT(*-reinterpret-cast)
     const auto *ownDos = reinterpret_cast<const IMAGE_DOS_HEADER *>(image);        // NOLINT(*-reinterpret-cast)
-    const auto *own = reinterpret_cast<const IMAGE_NT_HEADERS64 *>(image + ownDos->e_lfanew); // NOLINT(*-reinterpret-cast)
+    const auto *own =
+        reinterpret_cast<const IMAGE_NT_HEADERS64 *>(image + ownDos->e_lfanew); // NOLINT(*-reinterpret-cast)
     if (headers.FileHeader.Machine != own->FileHeader.Machine ||
         headers.OptionalHeader.Magic != own->OptionalHeader.Magic)
         return notOurs("it is built for another kind of computer");
@@ -224,8 +225,8 @@ void PrinterModule::State::load()
     // Never freed: the targets it makes run its code. Through the generic
     // function type, as GetProcAddress's own says nothing of the entry's.
     make = reinterpret_cast<MakePrinterTarget>(reinterpret_cast<void (*)()>(entry)); // NOLINT(*-reinterpret-cast)
-    ready = reinterpret_cast<ReadyPrinter>( // NOLINT(*-reinterpret-cast)
-        reinterpret_cast<void (*)()>(GetProcAddress(handle, kReadyEntry))); // NOLINT(*-reinterpret-cast)
+    ready = reinterpret_cast<ReadyPrinter>(                                          // NOLINT(*-reinterpret-cast)
+        reinterpret_cast<void (*)()>(GetProcAddress(handle, kReadyEntry)));          // NOLINT(*-reinterpret-cast)
     failure.clear();
 }
 

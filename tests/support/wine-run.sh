@@ -39,6 +39,12 @@ export WINEPATH="$winepath"
 # output is not mixed with the making's.
 "$wine" wineboot --init >/dev/null 2>&1
 "$wineserver" -w
+# In the background, so that a signal to this script ends the prefix's
+# programs at once rather than once the program has ended by itself.
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 143' TERM
+"$wine" "$@" &
 status=0
-"$wine" "$@" || status=$?
+wait $! || status=$?
 exit "$status"
