@@ -69,9 +69,11 @@ package: deps-package
 	cmake --build --preset package
 	bash packaging/build-deb.sh build/package
 
-# The program for 64-bit Windows, in build/windows (its tests: make test PRESET=windows).
+# The program for 64-bit Windows: its self-contained folder, a .zip of it and
+# the installer in build/windows/dist (its tests: make test PRESET=windows).
 windows:
 	$(MAKE) build PRESET=windows
+	bash cmake/windows/package.sh build/windows
 
 clean:
 	rm -rf build

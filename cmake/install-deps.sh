@@ -29,7 +29,7 @@ strace valgrind"
 # them) with the machine's Qt host tools; the tests run under wine64 on Xvfb.
 windows_packages="$build_packages g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix
 dpkg-dev xz-utils perl qt6-base-dev qt6-base-dev-tools libgtest-dev
-wine64 xvfb xauth nsis msitools zip"
+wine64 xvfb xauth xdotool nsis zip"
 
 # Qt 6's Breeze style and KDE's platform theme came with Debian 13; Debian 12's
 # packages of those names hold the Qt 5 ones only.
