@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include <numeric>
 #include <string_view>
 
 namespace quillmoor {
@@ -51,10 +52,9 @@ std::string utf8(std::wstring_view text)
 // "3;0" is 3, "3;2;0" is 32 and "3" is 30 in CURRENCYFMTW's Grouping.
 UINT grouping(std::wstring_view text)
 {
-    UINT value = 0;
-    for (wchar_t c : text)
-        if (c >= L'0' && c <= L'9')
-            value = value * 10 + static_cast<UINT>(c - L'0');
+    const UINT value = std::accumulate(text.begin(), text.end(), UINT{0}, [](UINT sum, wchar_t c) {
+        return c >= L'0' && c <= L'9' ? sum * 10 + static_cast<UINT>(c - L'0') : sum;
+    });
     if (text.size() >= 2 && text.substr(text.size() - 2) == L";0")
         return value / 10;
     return value * 10;

@@ -18,6 +18,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstring>
 #include <exception>
 #include <mutex>
@@ -90,6 +91,8 @@ std::string lastErrorText()
     QString why = length > 0 ? QString::fromWCharArray(text, static_cast<qsizetype>(length)).trimmed()
                              : QStringLiteral("error %1").arg(code);
     LocalFree(text);
+    // Some of the system's texts name the file by a placeholder.
+    why.replace(QStringLiteral("%1"), QStringLiteral("the file"));
     while (why.endsWith(u'.'))
         why.chop(1);
     return why.toStdString();
@@ -184,9 +187,11 @@ std::string PrinterModule::State::problemWith(HANDLE file) const
     std::vector<IMAGE_SECTION_HEADER> sections(count);
     if (!readAt(file, sections.data(), static_cast<DWORD>(count * sizeof(IMAGE_SECTION_HEADER)), sectionsAt))
         return damaged("it ends early, cut short");
-    for (const IMAGE_SECTION_HEADER &section : sections)
-        if (section.PointerToRawData > size || size - section.PointerToRawData < section.SizeOfRawData)
-            return damaged("it ends early, cut short");
+    const auto cut = [size](const IMAGE_SECTION_HEADER &section) {
+        return section.PointerToRawData > size || size - section.PointerToRawData < section.SizeOfRawData;
+    };
+    if (std::any_of(sections.begin(), sections.end(), cut))
+        return damaged("it ends early, cut short");
     return {};
 }
 
