@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QListWidget>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 
@@ -30,6 +31,7 @@ private slots:
     void initTestCase();
     void init();
     void cleanup();
+    void theStyleIsWindowsOwn();
     void aLookupShowsTheChargeInTheUsersSettings();
     void escapeClearsTheChoiceAndTheCharge();
     void theSummaryPrintsEachLookupAndTheTotal();
@@ -76,6 +78,12 @@ void WindowUnderWineTest::choose(const QString &weight, const QString &zone)
         QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(found.front()).center());
         QUILLMOOR_QTRY(QTRY_COMPARE(l->currentItem(), found.front()));
     }
+}
+
+// As Windows users expect: the native style where none was chosen.
+void WindowUnderWineTest::theStyleIsWindowsOwn()
+{
+    QCOMPARE(QApplication::style()->name().toLower(), QStringLiteral("windowsvista"));
 }
 
 void WindowUnderWineTest::aLookupShowsTheChargeInTheUsersSettings()

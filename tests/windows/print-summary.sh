@@ -3,7 +3,8 @@
 # SPDX-License-Identifier: MIT
 # End to end under Wine: the Windows program on a private Xvfb, driven by
 # real key events, prints its summary through Wine's spooler to a private
-# CUPS scheduler's default queue: the job is the summary, in the fixed-pitch
+# CUPS scheduler's default queue, after the "Missing Data" box that Enter
+# with nothing chosen brings: the job is the summary, in the fixed-pitch
 # face Windows has as "Courier New", and Alt+X ends the program with 0.
 # Wine's PostScript draws each glyph by its index, so the page's words
 # cannot be read back from the job here.
@@ -35,6 +36,13 @@ X_APP_PID=$!
 _x_found=""
 wait_until 120 _x_window_shown '^Quillmoor Shipping Rates$' "$X_APP_PID" || fail "no window appeared"
 X_APP_WINDOW=$_x_found
+xdotool windowfocus --sync "$X_APP_WINDOW"
+
+# Enter at start-up presses FindRate with nothing chosen: the warning box.
+x_key Return
+box=$(x_wait_window '^Missing Data$') || fail "no Missing Data box"
+xdotool windowfocus --sync "$box" key Return
+x_wait_gone "$box"
 xdotool windowfocus --sync "$X_APP_WINDOW"
 
 # Focus starts on FindRate; four Tabs reach the weight list.
