@@ -4,8 +4,10 @@
 # every test. Each installs the Debian packages it needs first, and no more.
 PRESET ?= default
 BUILD_DIR = build/$(PRESET)
-# The core preset builds without Qt and needs only the compiler and GoogleTest.
-DEPS = $(if $(filter core,$(PRESET)),core,all)
+# The core preset builds without Qt and needs only the compiler and GoogleTest;
+# the Windows presets (windows, windows-core) need MinGW-w64 and Wine instead.
+WINDOWS = $(filter windows windows-core,$(PRESET))
+DEPS = $(if $(WINDOWS),windows,$(if $(filter core,$(PRESET)),core,all))
 # The Debian release test-fresh makes a root of: bookworm (12), trixie (13), testing or sid.
 SUITE ?= trixie
 # What test-fresh runs there, make commands separated by ';' ("test;test PRESET=asan"),
@@ -13,7 +15,7 @@ SUITE ?= trixie
 FRESH_MAKE ?= test
 FRESH_USER ?=
 
-.PHONY: deps deps-run deps-package configure build run test test-fresh ci bench bench-page package lint clean
+.PHONY: deps deps-run deps-package configure build run test test-fresh ci bench bench-page package lint windows clean
 
 deps-run:
 	@sh cmake/install-deps.sh run
@@ -29,8 +31,9 @@ run: deps-run
 	cmake --build --preset release
 	build/release/app/quillmoor-shipping-rates
 
+# Qt and GoogleTest for Windows are built once into a cache outside the tree.
 configure: deps
-	cmake --preset $(PRESET)
+	$(if $(WINDOWS),sh cmake/windows/configure.sh $(PRESET),cmake --preset $(PRESET))
 
 build: configure
 	cmake --build --preset $(PRESET)
@@ -65,6 +68,12 @@ package: deps-package
 	cmake --preset package
 	cmake --build --preset package
 	bash packaging/build-deb.sh build/package
+
+# The program for 64-bit Windows: its self-contained folder, a .zip of it and
+# the installer in build/windows/dist (its tests: make test PRESET=windows).
+windows:
+	$(MAKE) build PRESET=windows
+	bash cmake/windows/package.sh build/windows
 
 clean:
 	rm -rf build

@@ -1,10 +1,9 @@
 # SPDX-FileCopyrightText: 2026 Quillmoor
 # SPDX-License-Identifier: MIT
-# Full RELRO: the loader binds every symbol at start-up and then makes the
-# GOT read-only. Applies to the targets defined after this is included.
-include(CheckPIESupported)
-check_pie_supported()
-add_link_options(LINKER:-z,relro LINKER:-z,now)
-# Checked string and memory functions where the optimiser can see the sizes;
-# without optimisation glibc would only warn.
-add_compile_definitions($<$<NOT:$<CONFIG:Debug>>:_FORTIFY_SOURCE=2>)
+# The linker's hardening is a matter of the file format: ELF on Linux, PE on
+# Windows. Applies to the targets defined after this is included.
+if(WIN32)
+    include(HardeningWindows)
+else()
+    include(HardeningElf)
+endif()

@@ -7,6 +7,7 @@
 #   install-deps.sh all    both, and everything the other tests, benchmarks and lint use
 #   install-deps.sh package  building the Debian package (make package): run's set and dpkg-dev
 #   install-deps.sh fresh  making a fresh Debian root to test in (make test-fresh)
+#   install-deps.sh windows  building for Windows and testing under Wine (make windows)
 set -eu
 
 build_packages="cmake ninja-build g++ make"
@@ -24,6 +25,14 @@ clang-format clang-tidy cppcheck
 desktop-file-utils appstream libxml2-utils librsvg2-bin dpkg-dev file lintian
 strace valgrind"
 
+# Qt and GoogleTest for Windows are built from Debian's sources (dpkg-dev unpacks
+# them) with the machine's Qt host tools; the tests run under wine64 on Xvfb
+# and print to a private CUPS scheduler. Wine takes the Windows locale from the
+# C library's: without locales-all every LANG would be en-US there.
+windows_packages="$build_packages g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix
+dpkg-dev xz-utils perl qt6-base-dev qt6-base-dev-tools libgtest-dev locales-all
+wine64 xvfb xauth xdotool nsis zip cups-daemon cups-client fonts-liberation"
+
 # Qt 6's Breeze style and KDE's platform theme came with Debian 13; Debian 12's
 # packages of those names hold the Qt 5 ones only.
 . /etc/os-release
@@ -36,7 +45,8 @@ all) packages="$core_packages $run_packages $test_packages" ;;
 # dpkg-shlibdeps finds the library dependencies; CPack reads each file's type with file.
 package) packages="$run_packages dpkg-dev file" ;;
 fresh) packages="debootstrap git" ;;
-*) echo "usage: install-deps.sh [core|run|all|package|fresh]" >&2; exit 2 ;;
+windows) packages=$windows_packages ;;
+*) echo "usage: install-deps.sh [core|run|all|package|fresh|windows]" >&2; exit 2 ;;
 esac
 
 missing=""

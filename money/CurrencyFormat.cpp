@@ -3,10 +3,10 @@
 
 #include "money/CurrencyFormat.h"
 #include "money/EnvironmentValue.h"
+#include "money/RegionalFormat.h"
 
 #include <atomic>
 #include <cstdint>
-#include <cstdlib>
 #include <iomanip>
 #include <sstream>
 #include <stdexcept>
@@ -86,14 +86,6 @@ void tidyBlanks(std::string &text)
     text.resize(length);
 }
 
-// C and POSIX: no symbol, a "." and two decimals, a "-" in front.
-std::string plainFormat(Currency amount)
-{
-    std::wstring digits = moneyDigits(amount, 2);
-    digits.insert(digits.size() - 2, 1, L'.');
-    return utf8(digits);
-}
-
 } // namespace
 
 std::string moneyLocaleName(const char *lcAll, const char *lcMonetary, const char *lang)
@@ -145,7 +137,7 @@ void MoneyFormat::read(const std::moneypunct<wchar_t, International> &punct)
 std::string MoneyFormat::format(Currency amount) const
 {
     if (fallback_)
-        return plainFormat(amount);
+        return decimalText(amount, 2);
     std::wostringstream out;
     out.imbue(locale_);
     out << std::showbase << std::put_money(moneyDigits(amount, fracDigits_), international_);
@@ -157,33 +149,26 @@ std::string MoneyFormat::format(Currency amount) const
     return text;
 }
 
+std::string decimalText(Currency amount, int places)
+{
+    std::wstring digits = moneyDigits(amount, places);
+    if (places > 0)
+        digits.insert(digits.size() - static_cast<std::size_t>(places), 1, L'.');
+    return utf8(digits);
+}
+
 namespace {
 
 std::atomic<CurrencyNaming> currencyNaming{CurrencyNaming::Sign};
-
-std::string regionalLocaleName()
-{
-    return moneyLocaleName(std::getenv("LC_ALL"), std::getenv("LC_MONETARY"), std::getenv("LANG"));
-}
-
-const MoneyFormat &regionalFormat(CurrencyNaming naming)
-{
-    if (naming == CurrencyNaming::Code) {
-        static const MoneyFormat byCode(regionalLocaleName(), CurrencyNaming::Code);
-        return byCode;
-    }
-    static const MoneyFormat bySign(regionalLocaleName(), CurrencyNaming::Sign);
-    return bySign;
-}
 
 } // namespace
 
 std::string formatCurrency(Currency amount)
 {
-    return regionalFormat(currencyNaming.load(std::memory_order_relaxed)).format(amount);
+    return regionalFormat(amount, currencyNaming.load(std::memory_order_relaxed));
 }
 
-std::string regionalCurrencySign() { return regionalFormat(CurrencyNaming::Sign).currencySymbol(); }
+std::string regionalCurrencySign() { return regionalSign(); }
 
 void setCurrencyNaming(CurrencyNaming naming) { currencyNaming.store(naming, std::memory_order_relaxed); }
 

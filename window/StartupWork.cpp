@@ -9,10 +9,7 @@
 #include <QTimer>
 #include <QWidget>
 
-#include <fontconfig/fontconfig.h>
-
 #include <algorithm>
-#include <system_error>
 #include <vector>
 
 namespace quillmoor {
@@ -84,17 +81,6 @@ private:
 QPointer<UserPauseWatch> pauseWatch;
 
 } // namespace
-
-std::jthread readFontConfigAhead()
-{
-    // Fontconfig guards its configuration itself, and Qt reads it through
-    // the same calls: whichever comes second finds it read.
-    try {
-        return std::jthread([] { FcInit(); });
-    } catch (const std::system_error &) {
-        return {}; // no thread to spare: the first font reads it, as without
-    }
-}
 
 void watchForUserPauses()
 {

@@ -1,0 +1,48 @@
+# SPDX-FileCopyrightText: 2026 Quillmoor
+# SPDX-License-Identifier: MIT
+# shellcheck shell=bash
+# A Wine prefix of one's own for Windows programs; source it.
+#   wine_start DIR   makes a 64-bit prefix in DIR/prefix and exports WINEPREFIX
+#                    and WINEPATH (the MinGW runtime's DLLs, and the folders in
+#                    QUILLMOOR_WINE_DLL_PATH, ':' between them); sets WINE
+#   wine_stop        ends every program of the prefix and waits for them
+# Two runs sharing a prefix spoil each other, and ending a prefix's server
+# ends every program in it: each test makes its own. Without a DISPLAY of
+# the caller's own (QUILLMOOR_PRIVATE_DISPLAY set) no display is used.
+
+WINE=$(command -v wine64 || echo /usr/lib/wine/wine64)
+WINESERVER=$(command -v wineserver || echo /usr/lib/wine/wineserver)
+_wine_prefix=""
+
+wine_start() {
+    _wine_prefix="$1/prefix"
+    mkdir -p "$_wine_prefix"
+    export WINEPREFIX="$_wine_prefix" WINEARCH=win64
+    # No Mono or Gecko download offer, and none of Wine's own chatter in the log.
+    export WINEDLLOVERRIDES="mscoree,mshtml=" WINEDEBUG=${WINEDEBUG:--all}
+    [ -n "${QUILLMOOR_PRIVATE_DISPLAY:-}" ] || unset DISPLAY WAYLAND_DISPLAY
+    # Wine's search path takes Windows paths; the whole Unix tree is drive Z:.
+    local dirs winepath="" dir
+    dirs=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.dll)")
+    dirs="$dirs:$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libwinpthread-1.dll)")"
+    dirs="$dirs${QUILLMOOR_WINE_DLL_PATH:+:$QUILLMOOR_WINE_DLL_PATH}"
+    local -a parts
+    IFS=: read -r -a parts <<<"$dirs"
+    for dir in "${parts[@]}"; do
+        dir=$(realpath -m "$dir")
+        winepath="$winepath${winepath:+;}Z:${dir//\//\\}"
+    done
+    export WINEPATH="$winepath"
+    # Made apart, so that a program's own output is not mixed with the making's.
+    "$WINE" wineboot --init >/dev/null 2>&1
+    "$WINESERVER" -w
+}
+
+wine_stop() {
+    [ -n "$_wine_prefix" ] || return 0
+    "$WINESERVER" -k 2>/dev/null || true
+    "$WINESERVER" -w 2>/dev/null || true
+}
+
+# A Unix path as the prefix's programs name it.
+wine_path() { local p; p=$(realpath -m "$1"); echo "Z:${p//\//\\}"; }
