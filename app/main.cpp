@@ -2,11 +2,12 @@
 // SPDX-License-Identifier: MIT
 
 #include "app/StartCheck.h"
-#include "window/CredentialsDialog.h"
+#include "loader/PrinterModule.h"
 #include "window/FrmMail.h"
 #include "window/ProcessHooks.h"
-#include "window/QuitOnSignal.h"
-#include "window/StartupWork.h"
+#include "window/controls/CredentialsDialog.h"
+#include "window/startup/QuitOnSignal.h"
+#include "window/startup/StartupWork.h"
 
 #include <QApplication>
 

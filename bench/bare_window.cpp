@@ -9,7 +9,7 @@
 
 #include "money/CurrencyFormat.h"
 #include "shipping/RateCommands.h"
-#include "window/TwipsLayout.h"
+#include "window/layout/TwipsLayout.h"
 
 #include <QApplication>
 #include <QGroupBox>

@@ -31,7 +31,7 @@ fi
 cppcheck "${level[@]}" --enable=warning,performance,portability,style --error-exitcode=1 --inline-suppr -q --std=c++20 \
     --library=qt --suppress=missingIncludeSystem \
     -I . \
-    money shipping report window printing app
+    money shipping report window loader printing app
 
 echo "tests in a folder of their own"
 # A bare add_test would let a test write to the machine's /tmp and HOME.
@@ -41,7 +41,8 @@ if git grep -n -E '^[[:space:]]*add_test\(' -- 'tests/*/CMakeLists.txt'; then
 fi
 echo "includes point down"
 # money < shipping < report < window and printing, which share only what is
-# below them; app/ wires those two. Only printing/ speaks to libcups.
+# below them; the loader, above the window, loads printing/'s module, and
+# app/ wires them. Only printing/ speaks to libcups.
 includes=0
 forbid_include() {
     local pattern=$1 why=$2
@@ -55,11 +56,21 @@ core=(money shipping report)
 for folder in "${core[@]}"; do
     forbid_include '<Q' "$folder/ is standard library only: no Qt" "$folder/"
 done
-forbid_include '["<](shipping|report|window|printing|app)/' "money/ includes nothing of the project's above it" money/
-forbid_include '["<](report|window|printing|app)/' "shipping/ includes only money/" shipping/
-forbid_include '["<](window|printing|app)/' "report/ includes only shipping/ and money/" report/
-forbid_include '["<](printing|app)/' "window/ does not include printing/ (app/ wires them)" window/
-forbid_include '["<](window|app)/' "printing/ does not include window/ (app/ wires them)" printing/
+forbid_include '["<](shipping|report|window|loader|printing|app)/' "money/ includes nothing of the project's above it" money/
+forbid_include '["<](report|window|loader|printing|app)/' "shipping/ includes only money/" shipping/
+forbid_include '["<](window|loader|printing|app)/' "report/ includes only shipping/ and money/" report/
+forbid_include '["<](printing|loader|app)/' "window/ does not include printing/ or the loader (app/ wires them)" window/
+forbid_include '["<](window|loader|app)/' "printing/ does not include window/ (app/ wires them)" printing/
+forbid_include '["<](printing|app)/|["<]window/([A-Z]|texts/|layout/|controls/|accessibility/)' \
+    "the loader includes of the window only its start-up work, which says when it loads" loader/
+# Inside window/: texts < layout < controls < accessibility < the window
+# itself; start-up work stands apart. A file at the top is the window's.
+window_top='["<]window/[A-Z]'
+forbid_include "$window_top|[\"<]window/(layout|controls|accessibility|startup)/" "window/texts/ includes nothing of the window's" window/texts/
+forbid_include "$window_top|[\"<]window/(controls|accessibility|startup)/" "window/layout/ includes only texts/" window/layout/
+forbid_include "$window_top|[\"<]window/(accessibility|startup)/" "window/controls/ includes only layout/ and texts/" window/controls/
+forbid_include "$window_top|[\"<]window/startup/" "window/accessibility/ includes only the controls and below" window/accessibility/
+forbid_include "$window_top|[\"<]window/(layout|controls|accessibility)/" "window/startup/ includes only texts/" window/startup/
 forbid_include '<cups/' "only printing/ uses libcups" ':(exclude)printing/' ':(exclude)tests/' ':(exclude)bench/'
 [ "$includes" = 0 ] || exit 1
 echo "lint: clean"

@@ -3,7 +3,9 @@
 
 #pragma once
 
+#include <functional>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -48,5 +50,8 @@ protected:
     PrintTarget(const PrintTarget &) = default;
     PrintTarget &operator=(const PrintTarget &) = default;
 };
+
+// Makes the printer for one Print Summary.
+using PrintTargetFactory = std::function<std::unique_ptr<PrintTarget>()>;
 
 } // namespace quillmoor

@@ -2,22 +2,24 @@
 // SPDX-License-Identifier: MIT
 
 #include "window/FrmMail.h"
-#include "window/UserTexts.h"
+#include "window/texts/UserTexts.h"
 
-#include "window/ChargeDisplay.h"
-#include "window/CommandButton.h"
-#include "window/Frame.h"
-#include "window/ListBox.h"
-#include "window/Modality.h"
-#include "window/QtText.h"
 #include "window/WidgetView.h"
+#include "window/controls/ChargeDisplay.h"
+#include "window/controls/CommandButton.h"
+#include "window/controls/Frame.h"
+#include "window/controls/ListBox.h"
+#include "window/controls/Modality.h"
+#include "window/texts/QtText.h"
 
 #include "money/CurrencyFormat.h"
 #include "report/SummaryReport.h"
+#include "report/UnavailablePrinter.h"
 #include "shipping/RateCommands.h"
-#include "window/FontCoverage.h"
-#include "window/FontFit.h"
-#include "window/TwipsLayout.h"
+#include "window/controls/TextFit.h"
+#include "window/layout/FontCoverage.h"
+#include "window/layout/FontFit.h"
+#include "window/layout/TwipsLayout.h"
 
 #include <QApplication>
 #include <QIcon>

@@ -8,10 +8,10 @@
 #include <QFont>
 #include <QWidget>
 
+#include "report/PrintTarget.h"
 #include "shipping/RateTable.h"
 #include "shipping/ShipmentLog.h"
-#include "window/PrinterModule.h"
-#include "window/WindowStyle.h"
+#include "window/startup/WindowStyle.h"
 
 #include <memory>
 

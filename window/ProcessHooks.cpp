@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: MIT
 
 #include "window/ProcessHooks.h"
-#include "window/AccessibleFactory.h"
-#include "window/StartupWork.h"
+#include "window/accessibility/AccessibleFactory.h"
+#include "window/startup/StartupWork.h"
 
 namespace quillmoor {
 

@@ -2,12 +2,12 @@
 // SPDX-License-Identifier: MIT
 
 #include "window/WidgetView.h"
-#include "window/UserTexts.h"
+#include "window/texts/UserTexts.h"
 
-#include "window/AccessibleFactory.h"
-#include "window/ChargeNotification.h"
-#include "window/ListBox.h"
-#include "window/QtText.h"
+#include "window/accessibility/AccessibleFactory.h"
+#include "window/accessibility/ChargeNotification.h"
+#include "window/controls/ListBox.h"
+#include "window/texts/QtText.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -17,8 +17,8 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
-#include <QWindow>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <chrono>

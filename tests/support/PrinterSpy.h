@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include "window/PrinterModule.h"
+#include "report/PrintTarget.h"
 
 #include <functional>
 #include <string>

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Quillmoor
 // SPDX-License-Identifier: MIT
 
-#include "window/CredentialsDialog.h"
+#include "window/controls/CredentialsDialog.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -4,7 +4,7 @@
 #include "FrmMailFixture.h"
 #include "support/QtTry.h"
 #include "window/ProcessHooks.h"
-#include "window/WindowStyle.h"
+#include "window/startup/WindowStyle.h"
 
 #include <QApplication>
 #include <QTest>

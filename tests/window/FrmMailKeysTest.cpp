@@ -9,7 +9,7 @@
 #include "support/ApplicationEventFilter.h"
 #include "support/MessageBoxAnswerer.h"
 #include "support/QtTry.h"
-#include "window/Frame.h"
+#include "window/controls/Frame.h"
 
 #include <QApplication>
 #include <QCheckBox>

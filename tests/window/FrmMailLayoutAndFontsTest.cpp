@@ -9,10 +9,11 @@
 #include "report/SummaryReport.h"
 #include "support/MessageBoxAnswerer.h"
 #include "support/QtTry.h"
-#include "window/CommandButton.h"
-#include "window/FontFit.h"
-#include "window/QtText.h"
-#include "window/TwipsLayout.h"
+#include "window/controls/CommandButton.h"
+#include "window/controls/TextFit.h"
+#include "window/layout/FontFit.h"
+#include "window/layout/TwipsLayout.h"
+#include "window/texts/QtText.h"
 
 #include <QAbstractButton>
 #include <QApplication>

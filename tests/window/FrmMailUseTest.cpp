@@ -5,11 +5,12 @@
 // the program.
 
 #include "FrmMailFixture.h"
+#include "loader/PrinterModule.h"
 
 #include "support/MessageBoxAnswerer.h"
 #include "support/QtTry.h"
-#include "window/QtText.h"
-#include "window/StartupWork.h"
+#include "window/startup/StartupWork.h"
+#include "window/texts/QtText.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

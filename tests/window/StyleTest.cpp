@@ -8,9 +8,9 @@
 #include "support/PrinterSpy.h"
 #include "support/QtTry.h"
 #include "support/WindowControls.h"
-#include "window/FocusRing.h"
 #include "window/FrmMail.h"
-#include "window/WindowStyle.h"
+#include "window/controls/FocusRing.h"
+#include "window/startup/WindowStyle.h"
 
 #include <QApplication>
 #include <QDir>

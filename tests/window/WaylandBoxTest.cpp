@@ -7,7 +7,7 @@
 #include "support/RecordingPrintTarget.h"
 #include "window/FrmMail.h"
 #include "window/ProcessHooks.h"
-#include "window/TwipsLayout.h"
+#include "window/layout/TwipsLayout.h"
 
 #include <QApplication>
 #include <QMessageBox>

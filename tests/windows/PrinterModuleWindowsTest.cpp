@@ -3,7 +3,7 @@
 
 // The printer module's DLL as Windows' loader would meet it: every way the
 // file can be wrong is named with the file and why, before it is loaded.
-#include "window/PrinterModule.h"
+#include "loader/PrinterModule.h"
 
 #include <QDir>
 #include <QFile>

@@ -9,7 +9,7 @@
 #include "support/QtTry.h"
 #include "support/WindowControls.h"
 #include "window/FrmMail.h"
-#include "window/WindowStyle.h"
+#include "window/startup/WindowStyle.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Quillmoor
 // SPDX-License-Identifier: MIT
 
-#include "window/Frame.h"
+#include "window/controls/Frame.h"
 
 #include <QEvent>
 

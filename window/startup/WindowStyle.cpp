@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Quillmoor
 // SPDX-License-Identifier: MIT
 
-#include "window/WindowStyle.h"
+#include "window/startup/WindowStyle.h"
 
 #include <QApplication>
 #include <QPixmap>

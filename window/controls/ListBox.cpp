@@ -1,13 +1,13 @@
 // SPDX-FileCopyrightText: 2026 Quillmoor
 // SPDX-License-Identifier: MIT
 
-#include "window/ListBox.h"
-#include "window/QtText.h"
-#include "window/UserTexts.h"
+#include "window/controls/ListBox.h"
+#include "window/texts/QtText.h"
+#include "window/texts/UserTexts.h"
 
-#include "window/FocusRing.h"
-#include "window/ListBoxAccessible.h"
-#include "window/ListItemDelegate.h"
+#include "window/controls/FocusRing.h"
+#include "window/controls/ListBoxAccessible.h"
+#include "window/controls/ListItemDelegate.h"
 
 #include <QAccessible>
 #include <QKeyEvent>

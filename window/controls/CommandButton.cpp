@@ -1,10 +1,10 @@
 // SPDX-FileCopyrightText: 2026 Quillmoor
 // SPDX-License-Identifier: MIT
 
-#include "window/CommandButton.h"
+#include "window/controls/CommandButton.h"
 
-#include "window/FocusRing.h"
-#include "window/FontFit.h"
+#include "window/controls/FocusRing.h"
+#include "window/layout/FontFit.h"
 
 #include <QEvent>
 #include <QKeyEvent>

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Quillmoor
 // SPDX-License-Identifier: MIT
 
-#include "window/FontCoverage.h"
+#include "window/layout/FontCoverage.h"
 
 #include <QGlyphRun>
 #include <QTextLayout>

@@ -9,7 +9,6 @@
 
 class QPushButton;
 class QRect;
-class QWidget;
 
 namespace quillmoor {
 
@@ -22,11 +21,6 @@ inline constexpr qreal kSmallestPointSize = 7.0;
 
 // Whether the button's caption, in its font, fits `room` with the margin.
 [[nodiscard]] bool captionFitsIn(const QPushButton *button, const QRect &room);
-
-// Whether a control shows its text whole in its font and its fixed size:
-// a caption with room to spare, a list's items each inside the list, with
-// no scroll bar. Kinds without text fit.
-[[nodiscard]] bool showsItsTextWhole(const QWidget *control);
 
 // Applies `wanted`, then smaller sizes of it, until `fits` holds or none is
 // left; the font applied last stays.

@@ -5,7 +5,7 @@
 // WM_ENDSESSION, which Qt's Windows platform answers by quitting the
 // application itself; what remains is a console the program was started
 // from, whose Ctrl+C, Ctrl+Break and close button call this handler.
-#include "window/QuitOnSignal.h"
+#include "window/startup/QuitOnSignal.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>

@@ -1,21 +1,20 @@
 // SPDX-FileCopyrightText: 2026 Quillmoor
 // SPDX-License-Identifier: MIT
 
-#include "window/AccessibleFactory.h"
+#include "window/accessibility/AccessibleFactory.h"
 
-#include "window/ChargeDisplay.h"
-#include "window/FrmMail.h"
-#include "window/ListBox.h"
-#include "window/ListBoxAccessible.h"
-#include "window/ScreenPixels.h"
+#include "window/controls/ChargeDisplay.h"
+#include "window/controls/ListBox.h"
+#include "window/controls/ListBoxAccessible.h"
+#include "window/layout/ScreenPixels.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QGroupBox>
-#include <QLabel>
 #include <QKeySequence>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -206,10 +205,13 @@ private:
     }
 };
 
+// By class name: the window is made of the controls this folder serves.
+bool isMainWindow(const QObject *object) { return object != nullptr && object->inherits("quillmoor::FrmMail"); }
+
 QAccessibleInterface *windowAccessible(const QString & /*key*/, QObject *object)
 {
-    if (auto *window = qobject_cast<FrmMail *>(object))
-        return new WindowAccessible(window);
+    if (isMainWindow(object))
+        return new WindowAccessible(static_cast<QWidget *>(object));
     if (auto *box = qobject_cast<QMessageBox *>(object))
         return new MessageBoxAccessible(box);
     if (auto *display = qobject_cast<ChargeDisplay *>(object))
@@ -221,7 +223,7 @@ QAccessibleInterface *windowAccessible(const QString & /*key*/, QObject *object)
     if (auto *button = qobject_cast<QPushButton *>(object))
         return new PushButtonAccessible(button);
     // A box's text is a label too: only the window's captions are ours.
-    if (auto *label = qobject_cast<QLabel *>(object); label != nullptr && qobject_cast<FrmMail *>(label->window()))
+    if (auto *label = qobject_cast<QLabel *>(object); label != nullptr && isMainWindow(label->window()))
         return new LabelAccessible(label);
     if (auto *frame = qobject_cast<QGroupBox *>(object))
         return new GroupBoxAccessible(frame);

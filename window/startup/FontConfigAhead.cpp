@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Quillmoor
 // SPDX-License-Identifier: MIT
 
-#include "window/StartupWork.h"
+#include "window/startup/StartupWork.h"
 
 #include <fontconfig/fontconfig.h>
 

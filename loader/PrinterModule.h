@@ -13,9 +13,6 @@
 
 namespace quillmoor {
 
-// Makes the printer for one Print Summary.
-using PrintTargetFactory = std::function<std::unique_ptr<PrintTarget>()>;
-
 // The default-printer target lives in a module of its own, so that Qt's
 // printing and libcups cost nothing while the window starts. Whoever starts
 // the window names the module: the program its own, tests theirs or none, so
@@ -50,8 +47,5 @@ private:
     struct State;
     std::shared_ptr<State> state_;
 };
-
-// A printer that fails as soon as printing starts, telling why.
-std::unique_ptr<PrintTarget> unavailablePrinter(std::string why);
 
 } // namespace quillmoor

@@ -1,11 +1,11 @@
 // SPDX-FileCopyrightText: 2026 Quillmoor
 // SPDX-License-Identifier: MIT
 
-#include "window/ListBoxAccessible.h"
+#include "window/controls/ListBoxAccessible.h"
 
-#include "window/ListBox.h"
-#include "window/Modality.h"
-#include "window/ScreenPixels.h"
+#include "window/controls/ListBox.h"
+#include "window/controls/Modality.h"
+#include "window/layout/ScreenPixels.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Quillmoor
 // SPDX-License-Identifier: MIT
 
-#include "window/TwipsLayout.h"
+#include "window/layout/TwipsLayout.h"
 
 #include <QtMath>
 

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Quillmoor
 // SPDX-License-Identifier: MIT
 
-#include "window/QuitOnSignal.h"
+#include "window/startup/QuitOnSignal.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>

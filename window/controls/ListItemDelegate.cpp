@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: 2026 Quillmoor
 // SPDX-License-Identifier: MIT
 
-#include "window/ListItemDelegate.h"
+#include "window/controls/ListItemDelegate.h"
 
-#include "window/FocusRing.h"
+#include "window/controls/FocusRing.h"
 
 #include <QApplication>
 #include <QPainter>

@@ -1,10 +1,11 @@
 // SPDX-FileCopyrightText: 2026 Quillmoor
 // SPDX-License-Identifier: MIT
 
-#include "window/PrinterModule.h"
-#include "window/UserTexts.h"
+#include "loader/PrinterModule.h"
+#include "loader/ModuleTexts.h"
+#include "report/UnavailablePrinter.h"
 
-#include "window/StartupWork.h"
+#include "window/startup/StartupWork.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -46,21 +47,6 @@ using ReadyPrinter = void (*)();
 constexpr const char *kEntry = "quillmoor_make_printer_target";
 // Optional: what only a first print would do, run on the window's thread.
 constexpr const char *kReadyEntry = "quillmoor_ready_printer";
-
-class UnavailablePrinter : public PrintTarget {
-public:
-    explicit UnavailablePrinter(std::string why) : why_(std::move(why)) {}
-
-    void printLine(std::initializer_list<std::string_view> /*items*/) override { fail(); }
-    void setFontFace(std::string_view /*face*/) override {}
-    void endDocument() override { fail(); }
-    std::optional<std::string> handedTo() const override { return std::nullopt; }
-
-private:
-    [[noreturn]] void fail() const { throw PrintError(why_); }
-
-    std::string why_;
-};
 
 class Fd {
 public:
@@ -318,11 +304,6 @@ PrintTargetFactory PrinterModule::factory() const
         }
         return unavailablePrinter(std::string(kPrintingCouldNotStart));
     };
-}
-
-std::unique_ptr<PrintTarget> unavailablePrinter(std::string why)
-{
-    return std::make_unique<UnavailablePrinter>(std::move(why));
 }
 
 } // namespace quillmoor

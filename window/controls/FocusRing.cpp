@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Quillmoor
 // SPDX-License-Identifier: MIT
 
-#include "window/FocusRing.h"
+#include "window/controls/FocusRing.h"
 
 #include <QPainter>
 

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Quillmoor
 // SPDX-License-Identifier: MIT
 
-#include "window/PrinterModule.h"
+#include "loader/PrinterModule.h"
 #include "window/ProcessHooks.h"
 
 #include "support/QtTry.h"

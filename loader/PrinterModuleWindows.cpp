@@ -5,9 +5,11 @@
 // before the system loader maps it, and the file stays open without write
 // or delete sharing from the check to the load, so the file checked is the
 // one loaded.
-#include "window/PrinterModule.h"
+#include "loader/ModuleTexts.h"
+#include "loader/PrinterModule.h"
+#include "report/UnavailablePrinter.h"
 
-#include "window/StartupWork.h"
+#include "window/startup/StartupWork.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -37,22 +39,6 @@ using ReadyPrinter = void (*)();
 
 constexpr const char *kEntry = "quillmoor_make_printer_target";
 constexpr const char *kReadyEntry = "quillmoor_ready_printer";
-constexpr const char *kReinstall = " Reinstalling Quillmoor Shipping Rates puts it right.";
-
-class UnavailablePrinter : public PrintTarget {
-public:
-    explicit UnavailablePrinter(std::string why) : why_(std::move(why)) {}
-
-    void printLine(std::initializer_list<std::string_view> /*items*/) override { fail(); }
-    void setFontFace(std::string_view /*face*/) override {}
-    void endDocument() override { fail(); }
-    std::optional<std::string> handedTo() const override { return std::nullopt; }
-
-private:
-    [[noreturn]] void fail() const { throw PrintError(why_); }
-
-    std::string why_;
-};
 
 class File {
 public:
@@ -133,18 +119,9 @@ struct PrinterModule::State {
 private:
     void load();
     std::string problemWith(HANDLE file) const;
-    [[nodiscard]] std::string unreadable() const
-    {
-        return "The printing support file " + path + " cannot be read: " + lastErrorText() + ".";
-    }
-    [[nodiscard]] std::string damaged(const char *how) const
-    {
-        return "The printing support file " + path + " is damaged: " + how + "." + kReinstall;
-    }
-    [[nodiscard]] std::string notOurs(const char *how) const
-    {
-        return "The file " + path + " is not this program's printing support: " + how + "." + kReinstall;
-    }
+    [[nodiscard]] std::string unreadable() const { return moduleUnreadable(path, lastErrorText()); }
+    [[nodiscard]] std::string damaged(const char *how) const { return moduleDamaged(path, how); }
+    [[nodiscard]] std::string notOurs(const char *how) const { return moduleNotOurs(path, how); }
 };
 
 // Reads no more than the headers and checks that every section the loader
@@ -156,19 +133,19 @@ std::string PrinterModule::State::problemWith(HANDLE file) const
         return unreadable();
     const auto size = static_cast<std::uint64_t>(fileSize.QuadPart);
     if (size == 0)
-        return damaged("it is empty");
+        return damaged(kEmpty);
     IMAGE_DOS_HEADER dos = {};
     if (size < 2 || !readAt(file, &dos, static_cast<DWORD>(std::min<std::uint64_t>(size, sizeof dos)), 0) ||
         dos.e_magic != IMAGE_DOS_SIGNATURE)
-        return damaged("it is not a program library");
+        return damaged(kNotAProgramLibrary);
     if (size < sizeof dos)
-        return damaged("it ends early, cut short");
+        return damaged(kCutShort);
     const auto headerAt = static_cast<std::uint64_t>(static_cast<DWORD>(dos.e_lfanew));
     IMAGE_NT_HEADERS64 headers = {};
     if (headerAt > size || size - headerAt < sizeof headers || !readAt(file, &headers, sizeof headers, headerAt))
-        return damaged("it ends early, cut short");
+        return damaged(kCutShort);
     if (headers.Signature != IMAGE_NT_SIGNATURE)
-        return damaged("it is not a program library");
+        return damaged(kNotAProgramLibrary);
     // The program's own image, as mapped: the module must be built for the same machine.
     const auto *image = reinterpret_cast<const char *>(GetModuleHandleW(nullptr)); // NOLINT(*-reinterpret-cast)
     const auto *ownDos = reinterpret_cast<const IMAGE_DOS_HEADER *>(image);        // NOLINT(*-reinterpret-cast)
@@ -176,22 +153,22 @@ std::string PrinterModule::State::problemWith(HANDLE file) const
         reinterpret_cast<const IMAGE_NT_HEADERS64 *>(image + ownDos->e_lfanew); // NOLINT(*-reinterpret-cast)
     if (headers.FileHeader.Machine != own->FileHeader.Machine ||
         headers.OptionalHeader.Magic != own->OptionalHeader.Magic)
-        return notOurs("it is built for another kind of computer");
+        return notOurs(kOtherComputer);
     if ((headers.FileHeader.Characteristics & IMAGE_FILE_DLL) == 0)
-        return notOurs("it is not a shared library");
+        return notOurs(kNotASharedLibrary);
     const std::uint64_t sectionsAt =
         headerAt + offsetof(IMAGE_NT_HEADERS64, OptionalHeader) + headers.FileHeader.SizeOfOptionalHeader;
     const std::uint64_t count = headers.FileHeader.NumberOfSections;
     if (count == 0 || sectionsAt > size || (size - sectionsAt) / sizeof(IMAGE_SECTION_HEADER) < count)
-        return damaged("it ends early, cut short");
+        return damaged(kCutShort);
     std::vector<IMAGE_SECTION_HEADER> sections(count);
     if (!readAt(file, sections.data(), static_cast<DWORD>(count * sizeof(IMAGE_SECTION_HEADER)), sectionsAt))
-        return damaged("it ends early, cut short");
+        return damaged(kCutShort);
     const auto cut = [size](const IMAGE_SECTION_HEADER &section) {
         return section.PointerToRawData > size || size - section.PointerToRawData < section.SizeOfRawData;
     };
     if (std::any_of(sections.begin(), sections.end(), cut))
-        return damaged("it ends early, cut short");
+        return damaged(kCutShort);
     return {};
 }
 
@@ -204,13 +181,11 @@ void PrinterModule::State::load()
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
     if (file.get() == INVALID_HANDLE_VALUE) {
         const DWORD code = GetLastError();
-        failure = code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND
-                      ? "The printing support file " + path + " is missing." + kReinstall
-                      : unreadable();
+        failure = code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND ? moduleMissing(path) : unreadable();
         return;
     }
     if (GetFileType(file.get()) != FILE_TYPE_DISK) {
-        failure = notOurs("it is not a file");
+        failure = notOurs(kNotAFile);
         return;
     }
     if (failure = problemWith(file.get()); !failure.empty())
@@ -218,13 +193,13 @@ void PrinterModule::State::load()
     // The libraries it needs are looked for in its own folder first.
     HMODULE handle = LoadLibraryExW(nativePath.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
     if (!handle) {
-        failure = "The printing support file " + path + " could not be loaded: " + lastErrorText() + "." + kReinstall;
+        failure = moduleNotLoaded(path, lastErrorText());
         return;
     }
     FARPROC entry = GetProcAddress(handle, kEntry);
     if (!entry) {
         FreeLibrary(handle);
-        failure = notOurs("it has no printer entry");
+        failure = notOurs(kNoPrinterEntry);
         return;
     }
     // Never freed: the targets it makes run its code. Through the generic
@@ -307,15 +282,10 @@ PrintTargetFactory PrinterModule::factory() const
             if (std::unique_ptr<PrintTarget> target(make()); target)
                 return target;
         } catch (const std::exception &error) {
-            return unavailablePrinter("The printing support could not start: " + std::string(error.what()) + ".");
+            return unavailablePrinter(printingCouldNotStart(error.what()));
         }
-        return unavailablePrinter("The printing support could not start.");
+        return unavailablePrinter(std::string(kPrintingCouldNotStart));
     };
-}
-
-std::unique_ptr<PrintTarget> unavailablePrinter(std::string why)
-{
-    return std::make_unique<UnavailablePrinter>(std::move(why));
 }
 
 } // namespace quillmoor
