@@ -118,7 +118,7 @@ public:
     {
         auto relations = ScreenWidgetAccessible::relations(match);
         QWidget *buddy = static_cast<const QLabel *>(widget())->buddy();
-        if ((match & QAccessible::Labelled) && buddy != nullptr)
+        if (match.testFlag(QAccessible::Labelled) && buddy != nullptr)
             relations.append({QAccessible::queryAccessibleInterface(buddy), QAccessible::Labelled});
         return relations;
     }
