@@ -97,14 +97,17 @@ void cancelHeldJobsAsTheProgramEnds()
 
 } // namespace
 
-CupsPrinter::CupsPrinter() : font_(QGuiApplication::font())
+void CupsPrinter::installProcessHooks()
 {
-    settlePrintLanguage();
-    static const bool cancelsAtTheEnd =
-        static_cast<bool>(QObject::connect(qApp, &QCoreApplication::aboutToQuit, &cancelHeldJobsAsTheProgramEnds));
-    static_cast<void>(cancelsAtTheEnd);
-    font_.setPointSize(kPagePointSize);
+    static const bool installed = [] {
+        settlePrintLanguage();
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, &cancelHeldJobsAsTheProgramEnds);
+        return true;
+    }();
+    static_cast<void>(installed);
 }
+
+CupsPrinter::CupsPrinter() : font_(QGuiApplication::font()) { font_.setPointSize(kPagePointSize); }
 
 CupsPrinter::~CupsPrinter()
 {

@@ -37,6 +37,10 @@ public:
     // the page and why, as the report says it after the name.
     [[nodiscard]] std::optional<std::string> handedTo() const override;
 
+    // What the printer changes in the whole process, once, before any is
+    // made: libcups' message language, and the held jobs cancelled as the
+    // application quits (which hides every window first).
+    static void installProcessHooks();
     // What only the first print would do otherwise: the page's font ready
     // and the service's set-up (readyPrintService). Connects to nothing.
     static void readyFirstPrint();

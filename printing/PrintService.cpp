@@ -698,7 +698,6 @@ void settlePrintLanguage()
 
 void readyPrintService()
 {
-    settlePrintLanguage();
     static_cast<void>(cupsUser());
     static_cast<void>(cupsLangDefault());
 }

@@ -103,9 +103,9 @@ enum class JobFate {
 // refuses one with a modifier or none at all; settles it once, before any
 // exchange, as the locale is the whole process's.
 void settlePrintLanguage();
-// What the first exchange alone would do otherwise and need not wait for: the
-// print language settled, the user's name and language looked up once for the
-// process. Connects to nothing.
+// What the first exchange alone would do otherwise and need not wait for:
+// the user's name and language looked up once for the process, after
+// settlePrintLanguage(). Connects to nothing.
 void readyPrintService();
 
 // Tells the job of one press from every other, this user's and this

@@ -54,6 +54,7 @@ int main(int argc, char *argv[])
         return fail("QUILLMOOR_CUPSD_PID is not set");
     const auto cupsd = static_cast<pid_t>(std::atoi(pidText));
 
+    CupsPrinter::installProcessHooks();
     CupsPrinter target;
     // The first line finds the printer while the scheduler runs; a busy
     // machine may make that exchange miss the limit, which is not what is checked.
