@@ -64,6 +64,21 @@ keyboard_on() {
 _keyboard_is_on() { [ "$(keyboard_on)" = "$1" ]; }
 wait_keyboard() { wait_until "${2:-5}" _keyboard_is_on "$1"; }
 
+# On $1 and still for a fifth of a second: a click behind the box may move
+# the keyboard to the window and straight back, and a key typed in between
+# would go to the window, which the box blocks. No hand types that fast.
+_keyboard_moves() { grep -acE 'wl_keyboard[@#][0-9]+\.(enter|leave)\(' "$protocol" || true; }
+_keyboard_settles_on() {
+    local moves
+    moves=$(_keyboard_moves)
+    if [ "$moves" != "$_settle_moves" ] || ! _keyboard_is_on "$1"; then
+        _settle_moves=$moves _settle_since=$(_wait_now_us)
+        return 1
+    fi
+    [ $(($(_wait_now_us) - _settle_since)) -ge 200000 ]
+}
+wait_keyboard_settles() { _settle_moves="" && wait_until "${2:-5}" _keyboard_settles_on "$1"; }
+
 _toplevel_titled() { surface_of "$1" >/dev/null && [ -n "$(surface_of "$1")" ]; }
 _box_gone() { protocol_since "$2" | grep -aqE "wl_surface[@#]$1\.destroy\(\)"; }
 
@@ -115,7 +130,7 @@ click_behind() {
         sleep 0.15
         xdotool mouseup 1
         # Given back at once: a moment's wait for the compositor's answer.
-        wait_keyboard "$box" 2 || fail "$what: after a click at $x,$y the keyboard stays on the window behind the box"
+        wait_keyboard_settles "$box" 2 || fail "$what: after a click at $x,$y the keyboard stays on the window behind the box"
         kill -0 "$X_APP_PID" 2>/dev/null || fail "$what: the program ended after a click at $x,$y"
     done
     x_key "$key"
