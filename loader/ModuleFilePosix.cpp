@@ -19,6 +19,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 // The program's own ELF header, placed by the linker: the module must be of
@@ -74,7 +75,8 @@ int freshNumber(int fd)
 
 class ElfModule {
 public:
-    ElfModule(const QString &cleanPath, const std::string &path) : path_(path), localPath_(QFile::encodeName(cleanPath))
+    ElfModule(const QString &cleanPath, std::string path)
+        : path_(std::move(path)), localPath_(QFile::encodeName(cleanPath))
     {
     }
 

@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace quillmoor {
@@ -68,8 +69,8 @@ std::string lastErrorText()
 
 class DllModule {
 public:
-    DllModule(const QString &cleanPath, const std::string &path)
-        : path_(path), nativePath_(QDir::toNativeSeparators(cleanPath).toStdWString())
+    DllModule(const QString &cleanPath, std::string path)
+        : path_(std::move(path)), nativePath_(QDir::toNativeSeparators(cleanPath).toStdWString())
     {
     }
 
