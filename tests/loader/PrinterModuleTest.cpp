@@ -4,6 +4,7 @@
 #include "loader/PrinterModule.h"
 #include "window/ProcessHooks.h"
 
+#include "support/ModuleFixture.h"
 #include "support/QtTry.h"
 
 #include <QDir>
@@ -18,37 +19,9 @@
 #include <thread>
 
 using namespace quillmoor;
+using namespace quillmoor::testing;
 
 namespace {
-
-// What printing with the factory's target said: empty when it printed.
-QString printWith(const PrintTargetFactory &factory)
-{
-    try {
-        const std::unique_ptr<PrintTarget> target = factory();
-        target->printLine({"a", "b"});
-        target->endDocument();
-    } catch (const PrintError &error) {
-        return QString::fromStdString(error.what());
-    }
-    return {};
-}
-
-QByteArray contents(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool write(const QString &path, const QByteArray &bytes)
-{
-    QFile::remove(path);
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-// The module as the test puts it in place, from the whole fixture.
-using Damage = std::function<QByteArray(const QByteArray &)>;
 
 QByteArray cutTo(const QByteArray &whole, qsizetype size) { return whole.left(size); }
 
@@ -60,8 +33,6 @@ QByteArray withHeaderField(const QByteArray &whole, std::size_t offset, Field va
 }
 
 } // namespace
-
-Q_DECLARE_METATYPE(Damage)
 
 class PrinterModuleTest : public QObject {
     Q_OBJECT

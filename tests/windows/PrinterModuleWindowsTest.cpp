@@ -5,6 +5,8 @@
 // file can be wrong is named with the file and why, before it is loaded.
 #include "loader/PrinterModule.h"
 
+#include "support/ModuleFixture.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -17,35 +19,9 @@
 #include <memory>
 
 using namespace quillmoor;
+using namespace quillmoor::testing;
 
 namespace {
-
-QString printWith(const PrintTargetFactory &factory)
-{
-    try {
-        const std::unique_ptr<PrintTarget> target = factory();
-        target->printLine({"a", "b"});
-        target->endDocument();
-    } catch (const PrintError &error) {
-        return QString::fromStdString(error.what());
-    }
-    return {};
-}
-
-QByteArray contents(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool write(const QString &path, const QByteArray &bytes)
-{
-    QFile::remove(path);
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-using Damage = std::function<QByteArray(const QByteArray &)>;
 
 // Where the PE headers start, as the DOS header says.
 qsizetype headersAt(const QByteArray &whole)
@@ -67,8 +43,6 @@ constexpr auto kMachine = static_cast<qsizetype>(offsetof(IMAGE_FILE_HEADER, Mac
 constexpr auto kCharacteristics = static_cast<qsizetype>(offsetof(IMAGE_FILE_HEADER, Characteristics));
 
 } // namespace
-
-Q_DECLARE_METATYPE(Damage)
 
 class PrinterModuleWindowsTest : public QObject {
     Q_OBJECT

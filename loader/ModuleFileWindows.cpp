@@ -5,40 +5,23 @@
 // before the system loader maps it, and the file stays open without write
 // or delete sharing from the check to the load, so the file checked is the
 // one loaded.
+#include "loader/ModuleFile.h"
 #include "loader/ModuleTexts.h"
-#include "loader/PrinterModule.h"
-#include "report/UnavailablePrinter.h"
 
-#include "window/startup/StartupWork.h"
-
-#include <QCoreApplication>
-#include <QCursor>
 #include <QDir>
-#include <QGuiApplication>
-#include <QLoggingCategory>
-#include <QTimer>
 
 #include <windows.h>
 
 #include <algorithm>
-#include <cstring>
-#include <exception>
-#include <mutex>
+#include <cstddef>
+#include <cstdint>
 #include <string>
-#include <thread>
+#include <utility>
 #include <vector>
 
 namespace quillmoor {
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcPrinting, "quillmoor.printing", QtWarningMsg)
-
-using MakePrinterTarget = PrintTarget *(*)();
-using ReadyPrinter = void (*)();
-
-constexpr const char *kEntry = "quillmoor_make_printer_target";
-constexpr const char *kReadyEntry = "quillmoor_ready_printer";
 
 class File {
 public:
@@ -84,49 +67,28 @@ std::string lastErrorText()
     return why.toStdString();
 }
 
-void readyWaitCursor()
-{
-    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-        return;
-    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    QGuiApplication::restoreOverrideCursor();
-}
-
-} // namespace
-
-struct PrinterModule::State {
-    State() = default;
-    State(const State &) = delete;
-    State &operator=(const State &) = delete;
-    ~State()
+class DllModule {
+public:
+    DllModule(const QString &cleanPath, std::string path)
+        : path_(std::move(path)), nativePath_(QDir::toNativeSeparators(cleanPath).toStdWString())
     {
-        if (loader.joinable())
-            loader.join();
     }
 
-    std::string path;        // as the messages name it
-    std::wstring nativePath; // as the system takes it
-    std::mutex mutex;
-    MakePrinterTarget make = nullptr;
-    ReadyPrinter ready = nullptr;
-    std::string failure;
-    std::thread loader;
-    bool readied = false; // the window's thread alone
-
-    MakePrinterTarget loaded(std::string &why);
-    void readyOnce();
+    ModuleEntries load() const;
 
 private:
-    void load();
     std::string problemWith(HANDLE file) const;
-    [[nodiscard]] std::string unreadable() const { return moduleUnreadable(path, lastErrorText()); }
-    [[nodiscard]] std::string damaged(const char *how) const { return moduleDamaged(path, how); }
-    [[nodiscard]] std::string notOurs(const char *how) const { return moduleNotOurs(path, how); }
+    [[nodiscard]] std::string unreadable() const { return moduleUnreadable(path_, lastErrorText()); }
+    [[nodiscard]] std::string damaged(const char *how) const { return moduleDamaged(path_, how); }
+    [[nodiscard]] std::string notOurs(const char *how) const { return moduleNotOurs(path_, how); }
+
+    std::string path_;        // as the messages name it
+    std::wstring nativePath_; // as the system takes it
 };
 
 // Reads no more than the headers and checks that every section the loader
 // would map lies inside the file.
-std::string PrinterModule::State::problemWith(HANDLE file) const
+std::string DllModule::problemWith(HANDLE file) const
 {
     LARGE_INTEGER fileSize = {};
     if (GetFileSizeEx(file, &fileSize) == 0)
@@ -172,120 +134,52 @@ std::string PrinterModule::State::problemWith(HANDLE file) const
     return {};
 }
 
-void PrinterModule::State::load()
+ModuleEntries DllModule::load() const
 {
-    if (make)
-        return;
+    ModuleEntries module;
     // No writing, renaming or deleting by anyone while it is open.
-    const File file(CreateFileW(nativePath.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+    const File file(CreateFileW(nativePath_.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
     if (file.get() == INVALID_HANDLE_VALUE) {
         const DWORD code = GetLastError();
-        failure = code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND ? moduleMissing(path) : unreadable();
-        return;
+        module.failure =
+            code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND ? moduleMissing(path_) : unreadable();
+        return module;
     }
     if (GetFileType(file.get()) != FILE_TYPE_DISK) {
-        failure = notOurs(kNotAFile);
-        return;
+        module.failure = notOurs(kNotAFile);
+        return module;
     }
-    if (failure = problemWith(file.get()); !failure.empty())
-        return;
+    if (module.failure = problemWith(file.get()); !module.failure.empty())
+        return module;
     // The libraries it needs are looked for in its own folder first.
-    HMODULE handle = LoadLibraryExW(nativePath.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    HMODULE handle = LoadLibraryExW(nativePath_.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
     if (!handle) {
-        failure = moduleNotLoaded(path, lastErrorText());
-        return;
+        module.failure = moduleNotLoaded(path_, lastErrorText());
+        return module;
     }
     FARPROC entry = GetProcAddress(handle, kEntry);
     if (!entry) {
         FreeLibrary(handle);
-        failure = notOurs(kNoPrinterEntry);
-        return;
+        module.failure = notOurs(kNoPrinterEntry);
+        return module;
     }
     // Never freed: the targets it makes run its code. Through the generic
     // function type, as GetProcAddress's own says nothing of the entry's.
-    make = reinterpret_cast<MakePrinterTarget>(reinterpret_cast<void (*)()>(entry)); // NOLINT(*-reinterpret-cast)
-    ready = reinterpret_cast<ReadyPrinter>(                                          // NOLINT(*-reinterpret-cast)
-        reinterpret_cast<void (*)()>(GetProcAddress(handle, kReadyEntry)));          // NOLINT(*-reinterpret-cast)
-    failure.clear();
+    module.make =
+        reinterpret_cast<MakePrinterTarget>(reinterpret_cast<void (*)()>(entry)); // NOLINT(*-reinterpret-cast)
+    module.ready = reinterpret_cast<ReadyPrinter>(                                // NOLINT(*-reinterpret-cast)
+        reinterpret_cast<void (*)()>(GetProcAddress(handle, kReadyEntry)));       // NOLINT(*-reinterpret-cast)
+    return module;
 }
 
-MakePrinterTarget PrinterModule::State::loaded(std::string &why)
-{
-    const std::scoped_lock lock(mutex);
-    load();
-    why = failure;
-    return make;
-}
+} // namespace
 
-void PrinterModule::State::readyOnce()
-{
-    if (readied)
-        return;
-    ReadyPrinter readyModule = nullptr;
-    {
-        const std::scoped_lock lock(mutex);
-        if (!make)
-            return;
-        readyModule = ready;
-    }
-    readied = true;
-    whenUserIsQuiet(kUserPause, [readyModule] {
-        readyWaitCursor();
-        QTimer::singleShot(0, QCoreApplication::instance(), [readyModule] {
-            if (readyModule)
-                readyModule();
-            qCInfo(lcPrinting, "the printing support is loaded and ready");
-        });
-    });
-}
+std::string moduleDisplayPath(const QString &cleanPath) { return QDir::toNativeSeparators(cleanPath).toStdString(); }
 
-PrinterModule::PrinterModule(const QString &path) : state_(std::make_shared<State>())
+ModuleEntries loadModuleFile(const QString &cleanPath, const std::string &path)
 {
-    const QString clean = QDir::cleanPath(path);
-    state_->path = QDir::toNativeSeparators(clean).toStdString();
-    state_->nativePath = QDir::toNativeSeparators(clean).toStdWString();
-}
-
-void PrinterModule::load()
-{
-    std::string why;
-    if (state_->loaded(why))
-        state_->readyOnce();
-}
-
-void PrinterModule::loadInBackground()
-{
-    QCoreApplication *application = QCoreApplication::instance();
-    if (state_->loader.joinable() || !application)
-        return;
-    state_->loader = std::thread([state = state_.get(), weak = std::weak_ptr(state_), application] {
-        std::string why;
-        if (!state->loaded(why))
-            return;
-        const auto ready = [weak] {
-            if (const std::shared_ptr<State> alive = weak.lock())
-                alive->readyOnce();
-        };
-        QMetaObject::invokeMethod(application, ready, Qt::QueuedConnection);
-    });
-}
-
-PrintTargetFactory PrinterModule::factory() const
-{
-    return [state = state_]() -> std::unique_ptr<PrintTarget> {
-        std::string why;
-        const MakePrinterTarget make = state->loaded(why);
-        if (!make)
-            return unavailablePrinter(why);
-        try {
-            if (std::unique_ptr<PrintTarget> target(make()); target)
-                return target;
-        } catch (const std::exception &error) {
-            return unavailablePrinter(printingCouldNotStart(error.what()));
-        }
-        return unavailablePrinter(std::string(kPrintingCouldNotStart));
-    };
+    return DllModule(cleanPath, path).load();
 }
 
 } // namespace quillmoor
