@@ -51,7 +51,10 @@ comp_start() {
     # kwin_wayland carries a file capability; where the test's own bounding
     # set lacks it (a container) the system refuses to run it at all. A copy
     # has none, and KWin needs none for a nested session.
-    if [ -n "$(getcap "$program" 2>/dev/null)" ]; then
+    # getcap is in sbin, which a user's PATH leaves out.
+    local getcap
+    getcap=$(PATH=$PATH:/usr/sbin:/sbin command -v getcap || true)
+    if [ -n "$getcap" ] && [ -n "$("$getcap" "$program" 2>/dev/null)" ]; then
         cp "$program" "$work/$comp_name"
         program=$work/$comp_name
     fi
