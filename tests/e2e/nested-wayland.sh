@@ -116,13 +116,15 @@ click_behind() {
     box=$(surface_of 'Missing Data')
     wait_keyboard "$box" || fail "$what: the box did not get the keyboard when it opened"
     import -window "$comp_window" "$work/box.png"
+    local clicked=0
     for point in "${points[@]}"; do
         read -r x y <<<"$point"
         x=$((ox + x)) y=$((oy + y))
-        # The box must not cover the point: there the picture is as before.
+        # Only where the box does not cover the window: there the picture is
+        # as before. Where the compositor puts the box is its own choice.
         [ "$(convert "$work/before.png" -crop "5x5+$((x - 2))+$((y - 2))" +repage -format '%#' info:)" = \
-            "$(convert "$work/box.png" -crop "5x5+$((x - 2))+$((y - 2))" +repage -format '%#' info:)" ] ||
-            fail "$what: point $x,$y lies on the box; the test needs other points"
+            "$(convert "$work/box.png" -crop "5x5+$((x - 2))+$((y - 2))" +repage -format '%#' info:)" ] || continue
+        clicked=$((clicked + 1))
         # Held as a hand holds it. A press and release in one go reach Qt
         # together, and it asks for the keyboard back in the release's name:
         # mutter 43 grants that only for the press.
@@ -133,6 +135,7 @@ click_behind() {
         wait_keyboard_settles "$box" 2 || fail "$what: after a click at $x,$y the keyboard stays on the window behind the box"
         kill -0 "$X_APP_PID" 2>/dev/null || fail "$what: the program ended after a click at $x,$y"
     done
+    [ "$clicked" -ge 2 ] || fail "$what: the box covers all but $clicked of the points; the test needs other points"
     x_key "$key"
     wait_until 10 _box_gone "$box" "$pmark" || fail "$what: $key did not close the box"
     [ "$(program_said "$mark")" = "quillmoor.messages: Missing Data | Please select the weight and zone." ] ||
