@@ -14,28 +14,12 @@ program=$1
 # shellcheck source=tests/e2e/e2e-session.sh
 . "$(dirname "${BASH_SOURCE[0]}")/e2e-session.sh"
 
-proxy_pid=""
-proxy_sock=$work/proxy.sock
-proxy_stop() {
-    [ -n "$proxy_pid" ] || return 0
-    kill "$proxy_pid" 2>/dev/null || true
-    wait "$proxy_pid" 2>/dev/null || true
-    proxy_pid=""
-}
-trap 'proxy_stop; e2e_cleanup' EXIT
+# shellcheck source=tests/e2e/ipp-proxy-session.sh
+. "$e2e_dir/ipp-proxy-session.sh"
 e2e_fail_details() {
     echo "--- the proxy:" >&2
     cat "$work/proxy.log" >&2 || true
     grep -E "Print-Job|Job [0-9]+\] (Queued|hold)|Closing" "$work/cups/log/error_log" | tail -12 >&2 || true
-}
-
-# proxy RULE...: a new proxy with these rules on the same socket.
-proxy() {
-    proxy_stop
-    rm -f "$proxy_sock"
-    python3 "$e2e_dir/../support/ipp-proxy.py" "$proxy_sock" "$CUPS_SERVER" "$@" 2>>"$work/proxy.log" &
-    proxy_pid=$!
-    wait_until 5 test -S "$proxy_sock" || fail "the proxy did not start"
 }
 
 # launch [env NAME=VALUE...]: the program, with no default of the user's

@@ -14,15 +14,8 @@ program=$1
 # shellcheck source=tests/e2e/e2e-session.sh
 . "$(dirname "${BASH_SOURCE[0]}")/e2e-session.sh"
 
-proxy_pid=""
-proxy_sock=$work/proxy.sock
-proxy_stop() {
-    [ -n "$proxy_pid" ] || return 0
-    kill "$proxy_pid" 2>/dev/null || true
-    wait "$proxy_pid" 2>/dev/null || true
-    proxy_pid=""
-}
-trap 'proxy_stop; e2e_cleanup' EXIT
+# shellcheck source=tests/e2e/ipp-proxy-session.sh
+. "$e2e_dir/ipp-proxy-session.sh"
 e2e_fail_details() {
     echo "--- the proxy:" >&2
     cat "$work/proxy.log" >&2 || true
@@ -90,10 +83,7 @@ x_wait_exit 4 || fail "Exit did not end the program"
 
 # The right password, through the proxy.
 cups_set_default open
-python3 "$e2e_dir/../support/ipp-proxy.py" "$proxy_sock" "$CUPS_SERVER" \
-    Print-Job=auth:clerk:s3cret Release-Job=auth:clerk:s3cret 2>>"$work/proxy.log" &
-proxy_pid=$!
-wait_until 5 test -S "$proxy_sock" || fail "the proxy did not start"
+proxy Print-Job=auth:clerk:s3cret Release-Job=auth:clerk:s3cret
 launch "$proxy_sock"
 before=$(cups_last_job_id)
 mark=$(log_mark)
