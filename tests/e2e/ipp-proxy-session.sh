@@ -5,6 +5,8 @@
 # in front of the private scheduler: one proxy at a time on $proxy_sock,
 # stopped with the session.
 #   proxy RULE...                  a new proxy with these rules
+#   proxy_fail_details REGEX       what a failure shows: the proxy's log and
+#                                  the scheduler's last lines that match
 #   launch_lookup SERVER [env NAME=VALUE...]
 #                                  the program on that printing service, with
 #                                  no default printer of the user's unless
@@ -28,6 +30,12 @@ proxy() {
     python3 "$e2e_dir/../support/ipp-proxy.py" "$proxy_sock" "$CUPS_SERVER" "$@" 2>>"$work/proxy.log" &
     proxy_pid=$!
     wait_until 5 test -S "$proxy_sock" || fail "the proxy did not start"
+}
+
+proxy_fail_details() {
+    echo "--- the proxy:" >&2
+    cat "$work/proxy.log" >&2 || true
+    grep -aE "$1" "$work/cups/log/error_log" | tail -20 >&2 || true
 }
 
 # With nothing on stdin: a password is asked in a dialog, never on the terminal.

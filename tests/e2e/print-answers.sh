@@ -16,11 +16,7 @@ program=$1
 
 # shellcheck source=tests/e2e/ipp-proxy-session.sh
 . "$e2e_dir/ipp-proxy-session.sh"
-e2e_fail_details() {
-    echo "--- the proxy:" >&2
-    cat "$work/proxy.log" >&2 || true
-    grep -E "Print-Job|Job [0-9]+\] (Queued|hold)|Closing" "$work/cups/log/error_log" | tail -12 >&2 || true
-}
+e2e_fail_details() { proxy_fail_details "Print-Job|Job [0-9]+\] (Queued|hold)|Closing"; }
 
 # launch [env NAME=VALUE...]: the program behind the proxy.
 launch() { launch_lookup "$proxy_sock" "$@"; }

@@ -16,11 +16,7 @@ program=$1
 
 # shellcheck source=tests/e2e/ipp-proxy-session.sh
 . "$e2e_dir/ipp-proxy-session.sh"
-e2e_fail_details() {
-    echo "--- the proxy:" >&2
-    cat "$work/proxy.log" >&2 || true
-    grep -aE "POST|cupsdSendHeader|Authorization" "$work/cups/log/error_log" | tail -20 >&2 || true
-}
+e2e_fail_details() { proxy_fail_details "POST|cupsdSendHeader|Authorization"; }
 
 told() { grep -Fq -- "$2" <<<"$(log_since "$1")"; }
 dialog() { x_wait_window '^Printer Password$' "$X_APP_PID"; }
