@@ -312,8 +312,8 @@ Outcome printOnDefault(const std::vector<WindowsPrinter::Line> &lines, const std
     if (givenUp) {
         printer.abort();
         painter.end();
-        if (job)
-            queue->cancel(wide, *job);
+        if (job && !queue->cancel(wide, *job))
+            WindowsPrinter::noteGivenUp(wide, document);
         return {};
     }
     if (std::optional<std::string> why = endDocument(painter, printer)) {

@@ -13,7 +13,10 @@
 //                              window must take a key while the press waits
 //   QUILLMOOR_HANDSHAKE        a folder: "ready" is made there once the
 //                              spooler has its printers, and the press waits
-//                              for "go" (the script's fault made meanwhile)
+//                              for "go" (the script's fault made meanwhile);
+//                              once told, "told" is made and the program
+//                              stays until "done", the press's thread free
+//                              to go on meanwhile
 //   QUILLMOOR_EXPECTED_BOX     "TITLE|TEXT": the window's box for the press
 #include "printing/WindowsPrinter.h"
 #include "support/MessageBoxAnswerer.h"
@@ -84,7 +87,7 @@ std::vector<SpooledJob> crowdedQueue()
         {3, L"Quarterly report", L"alice"},                                     // another program's
         {4, L"Quillmoor shipping summary - alice 4242.1700000000.2", L"alice"}, // a press that was not given up
         {5, L"Quillmoor shipping summary - alice 5151.1700000000.1", L"alice"}, // another run of the program
-        {6, kGivenUp + L" ", L"alice"},
+        {6, kGivenUp + L" ", L"alice"},                                         // a name that only begins as it
     };
 }
 
@@ -173,12 +176,18 @@ void PrinterFaultsWindowsTest::thePressTellsWhatTheSpoolerSays()
     list.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&list));
 
-    if (const QString handshake = qEnvironmentVariable("QUILLMOOR_HANDSHAKE"); !handshake.isEmpty()) {
-        QFile ready(QDir(handshake).filePath(QStringLiteral("ready")));
-        QVERIFY(ready.open(QIODevice::WriteOnly));
-        ready.close();
-        const QString go = QDir(handshake).filePath(QStringLiteral("go"));
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(go), 60000);
+    const QString handshake = qEnvironmentVariable("QUILLMOOR_HANDSHAKE");
+    const auto signal = [&handshake](const char *name) {
+        QFile file(QDir(handshake).filePath(QString::fromLatin1(name)));
+        return file.open(QIODevice::WriteOnly);
+    };
+    const auto awaitSignal = [&handshake](const char *name) {
+        const QString path = QDir(handshake).filePath(QString::fromLatin1(name));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path), 60000);
+    };
+    if (!handshake.isEmpty()) {
+        QVERIFY(signal("ready"));
+        awaitSignal("go");
     }
 
     bool pressing = true;
@@ -223,6 +232,10 @@ void PrinterFaultsWindowsTest::thePressTellsWhatTheSpoolerSays()
              qPrintable(QStringLiteral("the press took %1 ms").arg(took.count())));
     if (waits)
         QCOMPARE(movedWhilePressing, 1);
+    if (!handshake.isEmpty()) {
+        QVERIFY(signal("told"));
+        awaitSignal("done");
+    }
 }
 
 // What the user reads, from the window's own Print Summary.

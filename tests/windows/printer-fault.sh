@@ -23,7 +23,12 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 fault=$1 program=$2
 work=$(mktemp -d)
 trap 'x_stop; wine_stop; cups_stop; rm -rf "$work"' EXIT
-fail() { echo "FAIL: $fault: $*" >&2; exit 1; }
+log="$work/qtest.txt"
+fail() {
+    [ ! -e "$log" ] || cat "$log"
+    echo "FAIL: $fault: $*" >&2
+    exit 1
+}
 queue=quillmoor
 no_default="error:No default printer is set up. Choose a default printer in the system's printer settings and try again."
 functions=(thePressTellsWhatTheSpoolerSays)
@@ -64,20 +69,28 @@ wine_start "$work"
 "$WINE" reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "Courier New" /d "Liberation Mono" /f >/dev/null
 [ "$fault" != schedulerGone ] || cups_stop
 
-log="$work/qtest.txt"
 "$WINE" "$program" -o "$(wine_path "$log"),txt" "${functions[@]}" &
 tested=$!
 # A scheduler that stops answering once the program has its printers: the
 # program starts by asking it for them.
+# Once told, the scheduler answers again while the program goes on: the
+# press given up on must not print now.
 if [ "$fault" = silent ]; then
     wait_until 120 test -e "$work/handshake/ready" || fail "the test program did not get ready"
     cups_freeze
     touch "$work/handshake/go"
+    # The press's limit is 5 s: a press that never ends holds the window's thread.
+    wait_until 60 test -e "$work/handshake/told" || fail "the press did not end while the scheduler was silent"
+    cups_thaw
+    if id=$(cups_wait_new_job 10 0 2>/dev/null); then
+        fail "job $id reached the queue after the press was given up on: $(cups_job_state "$id")"
+    fi
+    touch "$work/handshake/done"
 fi
 status=0
 wait "$tested" || status=$?
-cat "$log" 2>/dev/null || echo "no log from $program" >&2
 [ "$status" -eq 0 ] || fail "the test program failed"
+cat "$log"
 
 # What the scheduler did with the press.
 no_job() {
@@ -91,12 +104,5 @@ case $fault in
         [ "$(cups_job_state "$id")" = active ] || fail "job $id is $(cups_job_state "$id"), not held by the stopped queue"
         grep -aq '^%%Title: Quillmoor shipping summary - ' "$(printf '%s/spool/d%05d-001' "$_PCUPS_DIR" "$id")" ||
             fail "job $id is not the summary's" ;;
-    silent)
-        # The press was given up on and the program has ended: the exchange
-        # it had begun ended with it, and nothing prints once the scheduler
-        # answers again.
-        cups_thaw
-        if id=$(cups_wait_new_job 5 0 2>/dev/null) && cups_wait_job_file 5 "$id" >/dev/null 2>&1; then
-            fail "job $id was printed after the press was given up on"
-        fi ;;
+    silent) no_job ;;
 esac
