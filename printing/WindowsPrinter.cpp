@@ -18,6 +18,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 #include <ctime>
 #include <cwchar>
@@ -158,10 +159,11 @@ std::wstring uniqueDocument(const std::wstring &user)
 std::optional<unsigned long> jobNamed(Spooler &spooler, const std::wstring &printer, const std::wstring &document)
 {
     const std::wstring user = spooler.user();
-    for (const SpooledJob &job : spooler.jobs(printer))
-        if (job.document == document && sameUser(job.user, user))
-            return job.id;
-    return std::nullopt;
+    const std::vector<SpooledJob> jobs = spooler.jobs(printer);
+    const auto found = std::find_if(jobs.begin(), jobs.end(), [&](const SpooledJob &job) {
+        return job.document == document && sameUser(job.user, user);
+    });
+    return found != jobs.end() ? std::optional(found->id) : std::nullopt;
 }
 
 // What the spooler says of the printer before a job is sent to it. Wine's
