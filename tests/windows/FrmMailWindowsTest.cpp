@@ -59,8 +59,8 @@ int largestDifference(const QImage &a, const QImage &b)
         const auto *p = reinterpret_cast<const QRgb *>(x.constScanLine(row));
         const auto *q = reinterpret_cast<const QRgb *>(y.constScanLine(row));
         for (int column = 0; column < x.width(); ++column) {
-            for (const auto channel : {qAlpha, qRed, qGreen, qBlue})
-                largest = std::max(largest, std::abs(channel(p[column]) - channel(q[column])));
+            for (const int shift : {24, 16, 8, 0})
+                largest = std::max(largest, std::abs(int((p[column] >> shift) & 0xff) - int((q[column] >> shift) & 0xff)));
         }
     }
     return largest;
