@@ -62,9 +62,8 @@ int main(int argc, char **argv)
         tests.push_back(make());
     const QStringList arguments = QApplication::arguments();
     const auto anyHas = [&tests](const QString &argument) {
-        return std::any_of(tests.begin(), tests.end(), [&](const auto &test) {
-            return hasFunction(*test, argument) || isClass(*test, argument);
-        });
+        return std::any_of(tests.begin(), tests.end(),
+                           [&](const auto &test) { return hasFunction(*test, argument) || isClass(*test, argument); });
     };
     const bool functionsNamed = std::any_of(arguments.begin() + 1, arguments.end(), anyHas);
     int failures = 0;

@@ -60,7 +60,8 @@ int largestDifference(const QImage &a, const QImage &b)
         const auto *q = reinterpret_cast<const QRgb *>(y.constScanLine(row));
         for (int column = 0; column < x.width(); ++column) {
             for (const int shift : {24, 16, 8, 0})
-                largest = std::max(largest, std::abs(int((p[column] >> shift) & 0xff) - int((q[column] >> shift) & 0xff)));
+                largest =
+                    std::max(largest, std::abs(int((p[column] >> shift) & 0xff) - int((q[column] >> shift) & 0xff)));
         }
     }
     return largest;
@@ -154,9 +155,8 @@ void FrmMailWindowsTest::aBoxIsTheForegroundWindowAndGivesTheKeyboardBack()
                 box->done(0);
         });
         const HWND hwnd = nativeWindow(box);
-        foreground = QTest::qWaitFor([&] {
-            return GetForegroundWindow() == hwnd && QGuiApplication::focusWindow() == box->windowHandle();
-        });
+        foreground = QTest::qWaitFor(
+            [&] { return GetForegroundWindow() == hwnd && QGuiApplication::focusWindow() == box->windowHandle(); });
         shownTitle = nativeTitle(hwnd);
         if (const auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label")))
             shownText = label->text();
@@ -206,8 +206,8 @@ void FrmMailWindowsTest::theTitleBarAndTaskbarShowTheProgramsIcon()
 
     // Qt hands Windows both sizes; each must be the icon, not Windows' blank one.
     const HWND hwnd = nativeWindow(window_.get());
-    for (const auto &[kind, metric, name] : {std::tuple{ICON_BIG, SM_CXICON, "taskbar"},
-                                             std::tuple{ICON_SMALL, SM_CXSMICON, "title bar"}}) {
+    for (const auto &[kind, metric, name] :
+         {std::tuple{ICON_BIG, SM_CXICON, "taskbar"}, std::tuple{ICON_SMALL, SM_CXSMICON, "title bar"}}) {
         const auto handle = reinterpret_cast<HICON>(SendMessageW(hwnd, WM_GETICON, WPARAM(kind), 0));
         const QImage shown = pictureOf(handle, false);
         QVERIFY2(!shown.isNull(), qPrintable(QStringLiteral("no %1 icon").arg(QLatin1String(name))));
@@ -231,7 +231,8 @@ void FrmMailWindowsTest::theTitleBarAndTaskbarShowTheProgramsIcon()
     const QImage exePicture = pictureOf(exeIcon, true);
     QVERIFY2(!exePicture.isNull(), "the program has no icon 1 of 48 pixels");
     const int difference = largestDifference(exePicture, resource);
-    QVERIFY2(difference >= 0 && difference <= 2, qPrintable(QStringLiteral("the .exe's icon differs by %1").arg(difference)));
+    QVERIFY2(difference >= 0 && difference <= 2,
+             qPrintable(QStringLiteral("the .exe's icon differs by %1").arg(difference)));
 }
 
 QUILLMOOR_WINDOW_TEST(FrmMailWindowsTest)
