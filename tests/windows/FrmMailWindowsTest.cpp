@@ -1,9 +1,10 @@
 // SPDX-FileCopyrightText: 2026 Quillmoor
 // SPDX-License-Identifier: MIT
 
-// What Windows itself knows of the window: the box a lookup opens as the
-// foreground window with its title, the keyboard back on the window once it
-// is answered, and the icon in the title bar and taskbar, the .exe's own.
+// What Windows itself knows of the window: keys from its input queue, the
+// box a lookup opens as the foreground window with its title, the keyboard
+// back on the window once it is answered, and the icon in the title bar and
+// taskbar, the .exe's own.
 
 #include "window/FrmMailFixture.h"
 
@@ -76,6 +77,28 @@ QImage pictureOf(HICON icon, bool owned)
     return picture;
 }
 
+// A chord through Windows' own input queue, as the keyboard sends it: each
+// key down in turn, then up in the reverse order. Qt reads it from the
+// window's messages (WM_KEYDOWN, WM_SYSKEYDOWN with Alt), which QTest's
+// events go round.
+bool typeChord(const QList<WORD> &keys)
+{
+    QList<INPUT> inputs;
+    const auto add = [&inputs](WORD key, bool up) {
+        INPUT input = {};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = key;
+        input.ki.wScan = WORD(MapVirtualKeyW(key, MAPVK_VK_TO_VSC));
+        input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+        inputs << input;
+    };
+    for (const WORD key : keys)
+        add(key, false);
+    for (auto key = keys.rbegin(); key != keys.rend(); ++key)
+        add(*key, true);
+    return SendInput(UINT(inputs.size()), inputs.data(), sizeof(INPUT)) == UINT(inputs.size());
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Opening)
@@ -84,10 +107,70 @@ class FrmMailWindowsTest : public FrmMailFixture {
     Q_OBJECT
 
 private slots:
+    void keysFromWindowsInputQueueActAsOnLinux_data();
+    void keysFromWindowsInputQueueActAsOnLinux();
     void aBoxIsTheForegroundWindowAndGivesTheKeyboardBack_data();
     void aBoxIsTheForegroundWindowAndGivesTheKeyboardBack();
     void theTitleBarAndTaskbarShowTheProgramsIcon();
 };
+
+void FrmMailWindowsTest::keysFromWindowsInputQueueActAsOnLinux_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<QList<WORD>>("chord");
+    QTest::addColumn<QString>("outcome");
+    const QList<WORD> enter{VK_RETURN};
+    QTest::newRow("Enter on FindRate") << "cmdRate" << enter << "looked up";
+    QTest::newRow("Enter on Clear") << "cmdClear" << enter << "cleared";
+    QTest::newRow("Enter on Print Summary") << "cmdPrint" << enter << "printed";
+    QTest::newRow("Enter in the zone list") << "lstZone" << enter << "looked up";
+    QTest::newRow("Esc in the weight list") << "lstWeight" << QList<WORD>{VK_ESCAPE} << "cleared";
+    QTest::newRow("Esc on FindRate") << "cmdRate" << QList<WORD>{VK_ESCAPE} << "cleared";
+    QTest::newRow("Alt+F in the weight list") << "lstWeight" << QList<WORD>{VK_MENU, 'F'} << "looked up";
+    QTest::newRow("Alt+C on FindRate") << "cmdRate" << QList<WORD>{VK_MENU, 'C'} << "cleared";
+    QTest::newRow("Alt+P in the zone list") << "lstZone" << QList<WORD>{VK_MENU, 'P'} << "printed";
+    QTest::newRow("Alt+X on Clear") << "cmdClear" << QList<WORD>{VK_MENU, 'X'} << "ended";
+    QTest::newRow("Tab from Exit") << "cmdExit" << QList<WORD>{VK_TAB} << "focus cmdPrint";
+    QTest::newRow("Tab from the zone list") << "lstZone" << QList<WORD>{VK_TAB} << "focus cmdRate";
+    QTest::newRow("Shift+Tab from FindRate") << "cmdRate" << QList<WORD>{VK_SHIFT, VK_TAB} << "focus lstZone";
+    QTest::newRow("Shift+Tab from the weight list") << "lstWeight" << QList<WORD>{VK_SHIFT, VK_TAB} << "focus cmdPrint";
+}
+
+// A lookup made first: each outcome differs from the state it leaves.
+void FrmMailWindowsTest::keysFromWindowsInputQueueActAsOnLinux()
+{
+    QFETCH(QString, focus);
+    QFETCH(QList<WORD>, chord);
+    QFETCH(QString, outcome);
+    QWidget *target = lookUpAndFocus(2, 0, focus);
+    QUILLMOOR_QTRY(QTRY_COMPARE(QApplication::focusWidget(), target));
+    QUILLMOOR_QTRY(QTRY_COMPARE(GetForegroundWindow(), nativeWindow(window_.get())));
+    QCOMPARE(charge(), QStringLiteral("$1.71"));
+    const ShipmentLog &log = window_->shipmentLog();
+    if (outcome == QLatin1String("ended")) {
+        QCOMPARE(runUntilTheProgramEnds([&chord] { QVERIFY(typeChord(chord)); }), 0);
+        QCOMPARE(log.count(), 1);
+        return;
+    }
+    QVERIFY(typeChord(chord));
+    if (outcome.startsWith(QLatin1String("focus "))) {
+        QUILLMOOR_QTRY(QTRY_COMPARE(QApplication::focusWidget()->objectName(), outcome.mid(6)));
+        QCOMPARE(log.count(), 1);
+    } else if (outcome == QLatin1String("looked up")) {
+        QUILLMOOR_QTRY(QTRY_COMPARE(log.count(), 2));
+    } else if (outcome == QLatin1String("printed")) {
+        QUILLMOOR_QTRY(QTRY_COMPARE(printer_.pages.size(), 1u));
+    } else {
+        QUILLMOOR_QTRY(QTRY_COMPARE(charge(), QString()));
+        QVERIFY(list("lstWeight")->selectedItems().isEmpty());
+        QVERIFY(list("lstZone")->selectedItems().isEmpty());
+    }
+    // Nothing else happened meanwhile: no second lookup, page or clearing.
+    QCOMPARE(log.count(), outcome == QLatin1String("looked up") ? 2 : 1);
+    QCOMPARE(printer_.pages.size(), outcome == QLatin1String("printed") ? 1u : 0u);
+    QCOMPARE(charge().isEmpty(), outcome == QLatin1String("cleared"));
+    QVERIFY(window_->isVisible());
+}
 
 void FrmMailWindowsTest::aBoxIsTheForegroundWindowAndGivesTheKeyboardBack_data()
 {
