@@ -4,12 +4,12 @@
 # The installer under Wine, in a prefix of its own on a private X server:
 # a silent install puts the program under Program Files with a Start-menu
 # entry and an uninstall entry. The installed program, driven by real keys
-# in the caller's LANG, warns "Missing Data" on Enter with nothing chosen
-# and again once Esc has cleared a choice, tells "Log Full" on the 22nd
-# lookup, and prints its 21 lookups and their total to a private CUPS
-# scheduler's default queue, read back line by line in the fixed-pitch
-# face (postscript-page.sh); Alt+X ends it with 0, and the silent uninstall
-# leaves nothing of it behind.
+# in the caller's LANG, warns "Missing Data" on Enter with nothing chosen,
+# tells "Log Full" on the 22nd lookup, prints its 21 lookups and their
+# total to a private CUPS scheduler's default queue, read back line by line
+# in the fixed-pitch face (postscript-page.sh), and warns again once Esc has
+# cleared the choice; Alt+X ends it with 0, and the silent uninstall leaves
+# nothing of it behind.
 #   installer.sh SETUP.exe
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -95,14 +95,9 @@ x_key Tab Tab Tab Tab Down Down Tab Down Down Return     # "<=   3 lb", "B"
 logged 1 1
 x_key shift+Tab Up Tab Up alt+f                        # "<=   1 lb", "A"
 logged 0 0
-# Esc clears both lists: FindRate warns again.
-x_key Escape alt+f
-answer "Missing Data"
 
-# Nineteen more, through the table zone by zone, fill the log's 21 slots;
-# the focus is back on the zone list, and each list is left where the last
-# lookup had it.
-x_key shift+Tab Down Tab Down
+# Nineteen more, from there through the table zone by zone, fill the log's
+# 21 slots; the focus stays on the zone list.
 weight=0 zone=0
 for _ in $(seq 19); do
     x_key Return
@@ -125,6 +120,11 @@ postscript_page_text "$job" >"$work/actual.txt" || fail "the job could not be re
 summary_page "$(money "$total")" "${rows[@]}" >"$work/expected.txt"
 diff -u "$work/expected.txt" "$work/actual.txt" || fail "the printed page differs from the expected one (above)"
 echo "printed: ${#rows[@]} lookups, total $(money "$total")"
+
+# Esc clears both lists: FindRate warns again. Last, as where Wine's Qt
+# puts the focus once a box is closed over a list is not always the same.
+x_key Escape alt+f
+answer "Missing Data"
 
 x_key alt+x
 x_wait_exit 30 || fail "Alt+X did not end the installed program"
