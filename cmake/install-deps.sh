@@ -29,9 +29,12 @@ strace valgrind"
 # them) with the machine's Qt host tools; the tests run under wine64 on Xvfb
 # and print to a private CUPS scheduler. Wine takes the Windows locale from the
 # C library's: without locales-all every LANG would be en-US there.
+# Ghostscript and pdftotext read the printed page back from the PostScript
+# that Wine sends.
 windows_packages="$build_packages g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix
 dpkg-dev xz-utils perl qt6-base-dev qt6-base-dev-tools libgtest-dev locales-all
-wine64 xvfb xauth xdotool nsis zip cups-daemon cups-client fonts-liberation"
+wine64 xvfb xauth xdotool nsis zip cups-daemon cups-client fonts-liberation
+ghostscript poppler-utils python3"
 
 # Qt 6's Breeze style and KDE's platform theme came with Debian 13; Debian 12's
 # packages of those names hold the Qt 5 ones only.

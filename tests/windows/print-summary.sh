@@ -5,9 +5,9 @@
 # real key events, prints its summary through Wine's spooler to a private
 # CUPS scheduler's default queue, after the "Missing Data" box that Enter
 # with nothing chosen brings: the job is the summary, in the fixed-pitch
-# face Windows has as "Courier New", and Alt+X ends the program with 0.
-# Wine's PostScript draws each glyph by its index, so the page's words
-# cannot be read back from the job here.
+# face Windows has as "Courier New", its page read back line by line as a
+# PostScript printer draws it (postscript-page.sh), and Alt+X ends the
+# program with 0.
 #   print-summary.sh PROGRAM.exe
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -17,6 +17,8 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 . "$here/../support/private-cups.sh"
 # shellcheck source=tests/support/wine-prefix.sh
 . "$here/../support/wine-prefix.sh"
+# shellcheck source=tests/windows/postscript-page.sh
+. "$here/postscript-page.sh"
 work=$(mktemp -d)
 trap 'x_stop; wine_stop; cups_stop; rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -53,6 +55,9 @@ job=$(cups_wait_job_file 60) || fail "no job reached the queue"
 grep -aq '^%%Title: Quillmoor shipping summary - ' "$job" || fail "the job is not the summary: $(head -c 300 "$job")"
 grep -aq '^ */FontName /LiberationMono def' "$job" || fail "the page is not in the fixed-pitch face: $(grep -a FontName "$job")"
 grep -aqx '%%Pages: 1' "$job" || fail "the summary is not one page"
+postscript_page_text "$job" >"$work/actual.txt" || fail "the job could not be read back"
+summary_page "\$3.00" "<=   3 lb|B|\$2.00" "<=   1 lb|A|\$1.00" >"$work/expected.txt"
+diff -u "$work/expected.txt" "$work/actual.txt" || fail "the printed page differs from the expected one (above)"
 x_key alt+x
 x_wait_exit 30 || fail "the program did not end on Alt+X"
 [ "$X_APP_STATUS" -eq 0 ] || fail "the program ended with status $X_APP_STATUS"
