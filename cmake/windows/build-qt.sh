@@ -6,7 +6,8 @@
 # The cache is $QUILLMOOR_WINDOWS_CACHE, by default ~/.cache/quillmoor/windows.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
-cache=${QUILLMOOR_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/quillmoor/windows}
+# shellcheck source=cmake/windows/cached-build.sh
+. "$here/cached-build.sh"
 # The host tools (moc, rcc, uic) are the machine's Qt: the same version is built.
 version=$(dpkg-query -W -f='${source:Version}' qt6-base-dev)
 
@@ -18,36 +19,22 @@ options="-DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_p
 -DFEATURE_tabletevent=OFF -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_xml=OFF
 -DFEATURE_dbus=OFF -DFEATURE_opengl=OFF -DFEATURE_dynamicgl=OFF -DFEATURE_vulkan=OFF
 -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DBUILD_SHARED_LIBS=ON -DCMAKE_BUILD_TYPE=Release"
-compiler=$(x86_64-w64-mingw32-g++-posix -dumpfullversion)
-key=$(printf '%s\n' "$options" "$compiler" "$(cat "$here/mingw-w64.cmake")" | sha256sum | cut -c1-12)
-prefix="$cache/qt-$version-$key"
 
-if [ ! -f "$prefix/.complete" ]; then
-    mkdir -p "$cache"
-    # One build at a time per cache; a second caller waits and reuses it.
-    exec 9>"$cache/.qt.lock"
-    flock 9
-    if [ ! -f "$prefix/.complete" ]; then
-        work=$(mktemp -d "$cache/.qt-build.XXXXXX")
-        trap 'rm -rf "$work"' EXIT
-        sh "$here/debian-source.sh" qt6-base "$version" "$work/src"
-        echo "Building Qt $version for Windows into $prefix (once; a few minutes)" >&2
-        # shellcheck disable=SC2086
-        cmake -S "$work/src/qt6-base-$version" -B "$work/build" -G Ninja \
-            -DCMAKE_TOOLCHAIN_FILE="$here/mingw-w64.cmake" \
-            -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR="/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/cmake" \
-            -DCMAKE_INSTALL_PREFIX="$work/prefix" $options >"$work/configure.log" 2>&1 ||
-            { tail -n 60 "$work/configure.log" >&2; exit 1; }
-        if ! cmake --build "$work/build" >"$work/build.log" 2>&1; then
-            cp "$work/build.log" "$prefix.log"
-            grep -A3 -e '^FAILED:' -e ' error:' "$work/build.log" | head -n 60 >&2
-            echo "The whole log: $prefix.log" >&2
-            exit 1
-        fi
-        cmake --install "$work/build" >/dev/null
-        touch "$work/prefix/.complete"
-        rm -rf "$prefix"
-        mv "$work/prefix" "$prefix"
+# $prefix is set by cached_build.
+# shellcheck disable=SC2154
+build() {
+    echo "Building Qt $version for Windows into $prefix (once; a few minutes)" >&2
+    # shellcheck disable=SC2086
+    cmake -S "$1" -B "$2" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$here/mingw-w64.cmake" \
+        -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR="/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/cmake" \
+        -DCMAKE_INSTALL_PREFIX="$3" $options >"$2.configure.log" 2>&1 ||
+        { tail -n 60 "$2.configure.log" >&2; exit 1; }
+    if ! cmake --build "$2" >"$2.log" 2>&1; then
+        cp "$2.log" "$prefix.log"
+        grep -A3 -e '^FAILED:' -e ' error:' "$2.log" | head -n 60 >&2
+        echo "The whole log: $prefix.log" >&2
+        exit 1
     fi
-fi
-echo "$prefix"
+    cmake --install "$2" >/dev/null
+}
+cached_build qt qt6-base "$version" "$options" build

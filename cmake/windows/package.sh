@@ -24,7 +24,14 @@ mkdir -p "$folder/platforms" "$folder/styles"
 cp "$build/$name.exe" "$build/quillmoor-printer.dll" "$folder/"
 # The platform and the native style; the icon is PNG, which Qt reads itself.
 cp "$qt/plugins/platforms/qwindows.dll" "$folder/platforms/"
-cp "$qt/plugins/styles/qwindowsvistastyle.dll" "$folder/styles/"
+# Qt 6.7 and later carry the native style (windowsvista, and windows11 on
+# Windows 11) in a plugin of another name.
+style=""
+for plugin in qwindowsvistastyle.dll qmodernwindowsstyle.dll; do
+    [ -f "$qt/plugins/styles/$plugin" ] && style=$plugin
+done
+[ -n "$style" ] || { echo "package.sh: no native style plugin in $qt/plugins/styles" >&2; exit 1; }
+cp "$qt/plugins/styles/$style" "$folder/styles/"
 cp "$source_dir/LICENSE" "$folder/LICENSE.txt"
 
 # Every DLL these import that is Qt's or MinGW's, and theirs in turn; the
@@ -37,7 +44,7 @@ find_dll() {
     return 1
 }
 pending=("$folder/$name.exe" "$folder/quillmoor-printer.dll" "$folder/platforms/qwindows.dll"
-    "$folder/styles/qwindowsvistastyle.dll")
+    "$folder/styles/$style")
 while [ ${#pending[@]} -gt 0 ]; do
     file=${pending[0]}
     pending=("${pending[@]:1}")

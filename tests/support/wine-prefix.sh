@@ -10,8 +10,10 @@
 # ends every program in it: each test makes its own. Without a DISPLAY of
 # the caller's own (QUILLMOOR_PRIVATE_DISPLAY set) no display is used.
 
-WINE=$(command -v wine64 || echo /usr/lib/wine/wine64)
-WINESERVER=$(command -v wineserver || echo /usr/lib/wine/wineserver)
+_wine_bin=$(command -v wine64 || echo /usr/lib/wine/wine64)
+_wine_server_bin=$(command -v wineserver || echo /usr/lib/wine/wineserver)
+WINE=$_wine_bin
+WINESERVER=$_wine_server_bin
 _wine_prefix=""
 
 wine_start() {
@@ -33,6 +35,20 @@ wine_start() {
         winepath="$winepath${winepath:+;}Z:${dir//\//\\}"
     done
     export WINEPATH="$winepath"
+    # Debian's Wine 10 frees the string getenv gave it for TMPDIR when it
+    # picks the server's folder (debian/patches/fixes/temporary-directory.patch),
+    # so every Wine program aborts where TMPDIR is set: Wine runs without it,
+    # its server folder in /tmp under a random name kept in the prefix, and
+    # wine_stop removes that folder.
+    mkdir -p "$1/wine-bin"
+    local tool
+    for tool in wine64 wineserver; do
+        local bin=$_wine_bin
+        [ "$tool" = wine64 ] || bin=$_wine_server_bin
+        printf '#!/bin/sh\nunset TMPDIR\nexec %s "$@"\n' "$bin" >"$1/wine-bin/$tool"
+        chmod +x "$1/wine-bin/$tool"
+    done
+    WINE="$1/wine-bin/wine64" WINESERVER="$1/wine-bin/wineserver"
     # Made apart, so that a program's own output is not mixed with the making's.
     "$WINE" wineboot --init >/dev/null 2>&1
     "$WINESERVER" -w
@@ -42,6 +58,10 @@ wine_stop() {
     [ -n "$_wine_prefix" ] || return 0
     "$WINESERVER" -k 2>/dev/null || true
     "$WINESERVER" -w 2>/dev/null || true
+    # The name is written with no newline at its end.
+    local server_dir
+    server_dir=$(cat "$_wine_prefix/wineserver" 2>/dev/null || true)
+    case $server_dir in wine-??????) rm -rf "/tmp/$server_dir" ;; esac
 }
 
 # A Unix path as the prefix's programs name it.

@@ -4,9 +4,11 @@
 #include "window/startup/WindowStyle.h"
 
 #include <QApplication>
+#include <QPainter>
 #include <QPixmap>
 #include <QStringList>
 #include <QStyle>
+#include <QStyleOptionViewItem>
 
 #include <span>
 #include <string_view>
@@ -46,6 +48,24 @@ void readFusionFrameImage()
     QCoreApplication::setLibraryPaths(paths);
 }
 
+// The native Windows style draws a list's selection from a theme opened on a
+// hidden window of its own, made when the first selection is drawn. Wine 10
+// gives that message-only window the keyboard focus as it makes it (Windows
+// never focuses one), so the first Down in a list left the window deaf to
+// keys until a click. Made here, before any window is shown, it takes the
+// focus from none, and showing the window takes it back.
+void makeNativeListTheme()
+{
+    if (!isStyle("windowsvista"))
+        return;
+    QPixmap pixmap(16, 16);
+    QPainter painter(&pixmap);
+    QStyleOptionViewItem option;
+    option.rect = pixmap.rect();
+    option.state = QStyle::State_Enabled | QStyle::State_Selected;
+    QApplication::style()->drawPrimitive(QStyle::PE_PanelItemViewItem, &option, &painter, nullptr);
+}
+
 bool chosenByUser(bool namedOnCommandLine)
 {
     return namedOnCommandLine || !qEnvironmentVariableIsEmpty("QT_STYLE_OVERRIDE");
@@ -60,6 +80,7 @@ void useWindowStyle(bool namedOnCommandLine)
     if (!chosenByUser(namedOnCommandLine) && isStyle("windows"))
         QApplication::setStyle(QStringLiteral("Fusion"));
     readFusionFrameImage();
+    makeNativeListTheme();
 }
 
 } // namespace quillmoor
