@@ -94,7 +94,8 @@ void WindowDpiUnderWineTest::theProcessIsAwareOfEachMonitorsResolution()
     if (!IsValidDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2))
         return;
     QVERIFY2(AreDpiAwarenessContextsEqual(thread, DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2), "version 1 only");
-    QVERIFY2(AreDpiAwarenessContextsEqual(window, DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2), "the window's: version 1");
+    QVERIFY2(AreDpiAwarenessContextsEqual(window, DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2),
+             "the window's: version 1");
 }
 
 // Counted by Windows: the client area, without frame and title bar.
@@ -127,11 +128,10 @@ void WindowDpiUnderWineTest::everyControlHasItsTwipsPlaceInDevicePixels()
                                                         {place.width(), placement.twips.width},
                                                         {place.height(), placement.twips.height}}};
         for (const auto &[logical, twips] : sides)
-            QVERIFY2(qAbs(logical * scale - devicePixels(twips, dpi)) <= slack,
-                     qPrintable(QStringLiteral("%1: %2 device pixels for %3 twips")
-                                    .arg(name)
-                                    .arg(logical * scale)
-                                    .arg(twips)));
+            QVERIFY2(
+                qAbs(logical * scale - devicePixels(twips, dpi)) <= slack,
+                qPrintable(
+                    QStringLiteral("%1: %2 device pixels for %3 twips").arg(name).arg(logical * scale).arg(twips)));
     }
 }
 

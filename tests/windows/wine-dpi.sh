@@ -24,10 +24,11 @@ x_start "$work"
 export QUILLMOOR_PRIVATE_DISPLAY=1
 wine_start "$work"
 
-# Wine 8 and 10 read the user's value and fall back to the machine's; Windows
-# 10 keeps it in the user's. DpiScalingVer, as Windows 10 sets it: without
-# one Wine 8 makes every process aware of each monitor's DPI (version 1)
-# before the program can choose, so the program's own choice would not count.
+# Wine 8 and 10 read the user's value and fall back to the machine's (96 as
+# wineboot makes the prefix); Windows 10 keeps it in the user's.
+# DpiScalingVer, as Windows 10 sets it: without one Wine 8 makes every
+# process aware of each monitor's DPI (version 1) before the program can
+# choose, so the program's own choice would not count.
 desktop='HKCU\Control Panel\Desktop'
 "$WINE" reg add "$desktop" /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null
 "$WINE" reg add "$desktop" /v DpiScalingVer /t REG_DWORD /d 0x1018 /f >/dev/null
