@@ -32,7 +32,12 @@ int expectedDpi()
     return ok ? dpi : 0;
 }
 
-HWND nativeWindow(const QWidget *widget) { return reinterpret_cast<HWND>(widget->window()->winId()); }
+// Qt's window id is the handle itself, as a number.
+HWND nativeWindow(const QWidget *widget)
+{
+    // NOLINTNEXTLINE(performance-no-int-to-ptr,cppcoreguidelines-pro-type-reinterpret-cast)
+    return reinterpret_cast<HWND>(widget->window()->winId());
+}
 
 // A size in twips as device pixels at `dpi`, before any rounding.
 double devicePixels(int twips, int dpi) { return twips * dpi / 1440.0; }
@@ -80,9 +85,9 @@ void WindowDpiUnderWineTest::theScreenHasTheResolutionOfTheSettings()
     QCOMPARE(qRound(screen->logicalDotsPerInch() * screen->devicePixelRatio()), expectedDpi());
 }
 
-// Per monitor, version 2: Windows then scales neither the window's client
-// area nor its frame, and tells it when it moves to a screen of another
-// DPI. An unaware process gets 96 DPI and a bitmap stretched by Windows.
+// Per monitor, version 2: the window hears of each change of DPI (a move to
+// another screen, a change of the settings) and Windows scales its frame
+// with it. An unaware process is drawn at 96 DPI and stretched, blurred.
 void WindowDpiUnderWineTest::theProcessIsAwareOfEachMonitorsResolution()
 {
     const DPI_AWARENESS_CONTEXT thread = GetThreadDpiAwarenessContext();
@@ -91,7 +96,7 @@ void WindowDpiUnderWineTest::theProcessIsAwareOfEachMonitorsResolution()
     QCOMPARE(GetAwarenessFromDpiAwarenessContext(window), DPI_AWARENESS_PER_MONITOR_AWARE);
     // Wine 8 knows no version 2 (its user32 takes the context for an invalid
     // one, so Qt falls back to version 1); Wine 10 and Windows 10 do.
-    if (!IsValidDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2))
+    if (IsValidDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2) == FALSE)
         return;
     QVERIFY2(AreDpiAwarenessContextsEqual(thread, DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2), "version 1 only");
     QVERIFY2(AreDpiAwarenessContextsEqual(window, DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2),
