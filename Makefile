@@ -60,8 +60,9 @@ bench: deps
 bench-page: bench
 	bash bench/figures-table.sh build/bench/bench-results.txt docs/performance.md
 
+# The Windows-only sources too where the Windows build is there (make windows).
 lint: build
-	bash cmake/lint.sh $(BUILD_DIR)
+	bash cmake/lint.sh $(BUILD_DIR) build/windows
 
 # A build of its own without the tests, so that it needs none of their tools.
 package: deps-package

@@ -2,10 +2,14 @@
 # SPDX-FileCopyrightText: 2026 Quillmoor
 # SPDX-License-Identifier: MIT
 # Formatting, clang-tidy and cppcheck over the project's own code.
-#   cmake/lint.sh BUILD_DIR      (BUILD_DIR holds compile_commands.json)
+#   cmake/lint.sh [BUILD_DIR [WINDOWS_BUILD_DIR]]
+# BUILD_DIR (build/default) holds the Linux build's compile_commands.json;
+# clang-tidy sees the Windows-only sources through WINDOWS_BUILD_DIR's
+# (build/windows) where that build is there, and says so where it is not.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/default}
+windows_build=${2:-build/windows}
 
 mapfile -t sources < <(git ls-files '*.h' '*.cpp')
 echo "clang-format: ${#sources[@]} files"
@@ -18,6 +22,47 @@ run-clang-tidy -quiet -p "$build" '^(?!.*/build/).*\.cpp$' >"$build/clang-tidy.l
     echo "clang-tidy found problems (full output in $build/clang-tidy.log)" >&2
     exit 1
 }
+
+# The sources a compilation database compiles, one a line.
+compiled_files() { sed -n 's/^ *"file": "\(.*\)",\{0,1\}$/\1/p' "$1/compile_commands.json" | sort -u; }
+
+# The Windows build's own translation units, those the Linux build does not
+# compile, as clang would see them under MinGW-w64. Clang 14 does not find
+# Debian's MinGW-w64 GCC by itself (it takes "12-posix" for no version, and
+# then searches /usr/include), so it is handed that compiler's C++ headers
+# and, after its own built-in ones, MinGW-w64's C headers.
+windows_tidy() {
+    local cxx target dir files regex args=()
+    mapfile -t files < <(comm -23 <(compiled_files "$windows_build") <(compiled_files "$build") |
+        grep -Fx -f <(git ls-files --full-name -- '*.cpp' | sed "s|^|$PWD/|"))
+    [ "${#files[@]}" -gt 0 ] || {
+        echo "no Windows-only sources in $windows_build/compile_commands.json" >&2
+        exit 1
+    }
+    cxx=$(sed -n 's/^ *"command": "\([^ ]*\) .*/\1/p' "$windows_build/compile_commands.json" | head -n 1)
+    target=$("$cxx" -dumpmachine)
+    args=(-extra-arg="--target=$target" -extra-arg=-nostdlibinc)
+    while read -r dir; do
+        dir=$(realpath -m "$dir")
+        case $dir in
+            */c++ | */c++/*) args+=(-extra-arg="-isystem$dir") ;;
+            */lib/gcc/*) ;; # GCC's own built-ins: clang brings its own
+            *) args+=(-extra-arg="-idirafter$dir") ;;
+        esac
+    done < <("$cxx" -E -v -x c++ /dev/null 2>&1 >/dev/null | sed -n '/^#include <...>/,/^End of search list/{/^ /p}')
+    regex="^($(printf '%s\n' "${files[@]}" | sed 's/[].[\\^$*+?(){}|]/\\&/g' | paste -sd '|'))\$"
+    echo "clang-tidy, Windows: ${#files[@]} files ($target)"
+    run-clang-tidy -quiet -p "$windows_build" "${args[@]}" "$regex" >"$windows_build/clang-tidy.log" 2>&1 || {
+        grep -E 'warning:|error:' "$windows_build/clang-tidy.log" | sort -u
+        echo "clang-tidy found problems in the Windows sources (full output in $windows_build/clang-tidy.log)" >&2
+        exit 1
+    }
+}
+if [ -f "$windows_build/compile_commands.json" ]; then
+    windows_tidy
+else
+    echo "clang-tidy, Windows: SKIPPED, no Windows build in $windows_build (make build PRESET=windows)"
+fi
 
 echo "cppcheck"
 # Product code only: cppcheck 2.10 stops with an internal error on the tests'

@@ -69,6 +69,11 @@ inline std::string httpAnswer(const std::string &service, int status, const std:
     return service + " answered \"" + std::to_string(status) + (said.empty() ? "" : " " + said) +
            "\" instead of a printer.";
 }
+// Where the spooler says the printer cannot print now (Windows).
+inline std::string printerOffline(const std::string &printer)
+{
+    return "The printer " + printer + " is offline. Turn it on or choose another default printer and try again.";
+}
 // Appended to the printer's name in "The summary was handed to the printer NAME."
 inline std::string pausedNote(const std::string &reason)
 {

@@ -6,7 +6,10 @@
 
 #include <QtGlobal>
 
+// On the window's thread at each Print Summary: the jobs given up on are
+// cancelled as the program ends.
 extern "C" Q_DECL_EXPORT quillmoor::PrintTarget *quillmoor_make_printer_target()
 {
+    quillmoor::WindowsPrinter::installProcessHooks();
     return new quillmoor::WindowsPrinter();
 }

@@ -14,57 +14,16 @@ program=$1
 # shellcheck source=tests/e2e/compositor.sh
 . "$e2e_dir/compositor.sh"
 comp_need kwin_x11
+# shellcheck source=tests/e2e/box-clicks.sh
+. "$e2e_dir/box-clicks.sh"
 
-wait_focus() { WAIT_EVERY=0.02 wait_until 5 _has_focus "$1"; }
-_has_focus() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
-
-# X Y WIDTH HEIGHT of a window, X and Y on the screen.
-geometry() {
-    xdotool getwindowgeometry --shell "$1" | awk -F= '$1 == "X" || $1 == "Y" || $1 == "WIDTH" || $1 == "HEIGHT" { printf "%s ", $2 }'
-}
-
-# From the window's top-left corner at 96 DPI: Exit, Print Summary, the frame
-# below the lists, both top corners; and the title bar where KWin draws one.
-points=("312 204" "312 172" "40 152" "6 6" "362 12")
-title_bar_point() {
-    local top
-    top=$(xprop -id "$X_APP_WINDOW" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= *[0-9]*, *[0-9]*, *\([0-9]*\),.*/\1/p')
-    [ -n "$top" ] && [ "$top" -gt 2 ] || return 1
-    echo "100 $((-top / 2))"
-}
-
-# open_box WHAT: Return on the window, whose focus is on FindRate with nothing
-# chosen; sets box to the box's id once it has the focus.
-open_box() {
-    x_key Return
-    box=$(x_wait_window '^Missing Data$' "$X_APP_PID") || fail "$1: no Missing Data box"
-    wait_focus "$box" || fail "$1: the box did not get the focus when it opened"
-}
-
-# click_behind KEY: opens the box, clicks each point, closes the box with KEY;
-# then the window must take keys with no click on it.
+# click_behind KEY: clicks behind the box, on the title bar too where KWin
+# draws one, and closes it with KEY; then the window must take keys with no
+# click on it.
 click_behind() {
-    local key=$1 what="kwin_x11, $1" mark box mx my bx by bw bh x y title
-    mark=$(log_mark)
-    open_box "$what"
-    read -r mx my _ _ <<<"$(geometry "$X_APP_WINDOW")"
-    read -r bx by bw bh <<<"$(geometry "$box")"
-    bx=$((bx - mx)) by=$((by - my))
-    local at=("${points[@]}")
+    local key=$1 what="kwin_x11, $1" box title at=()
     if title=$(title_bar_point); then at+=("$title"); fi
-    for point in "${at[@]}"; do
-        read -r x y <<<"$point"
-        if [ "$x" -ge "$bx" ] && [ "$x" -lt $((bx + bw)) ] && [ "$y" -ge "$by" ] && [ "$y" -lt $((by + bh)) ]; then
-            fail "$what: point $x,$y lies on the box (${bw}x$bh at $bx,$by); the test needs other points"
-        fi
-        xdotool mousemove --window "$X_APP_WINDOW" "$x" "$y" click 1
-        wait_focus "$box" || fail "$what: after a click at $x,$y the keyboard is on $(xdotool getwindowfocus), not the box"
-        kill -0 "$X_APP_PID" 2>/dev/null || fail "$what: the program ended after a click at $x,$y"
-    done
-    x_key "$key"
-    x_wait_gone "$box" || fail "$what: $key did not close the box"
-    [ "$(log_since "$mark")" = "quillmoor.messages: Missing Data | Please select the weight and zone." ] ||
-        fail "$what: the clicks behind the box did something: $(log_since "$mark")"
+    box_clicks "$what" "$key" "${at[@]}"
     wait_focus "$X_APP_WINDOW" || fail "$what: after the box closed the keyboard is on $(xdotool getwindowfocus)"
     # Qt's own idea of the focus: Return reaches FindRate only in an active
     # window with a focused control.

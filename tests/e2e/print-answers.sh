@@ -16,20 +16,10 @@ program=$1
 
 # shellcheck source=tests/e2e/ipp-proxy-session.sh
 . "$e2e_dir/ipp-proxy-session.sh"
-e2e_fail_details() {
-    echo "--- the proxy:" >&2
-    cat "$work/proxy.log" >&2 || true
-    grep -E "Print-Job|Job [0-9]+\] (Queued|hold)|Closing" "$work/cups/log/error_log" | tail -12 >&2 || true
-}
+e2e_fail_details() { proxy_fail_details "Print-Job|Job [0-9]+\] (Queued|hold)|Closing"; }
 
-# launch [env NAME=VALUE...]: the program, with no default of the user's
-# unless given.
-launch() {
-    unset LPDEST PRINTER
-    X_APP_STDERR=$log QT_LOGGING_RULES="quillmoor.messages.info=true;quillmoor.announcements.info=true" \
-        LC_ALL=en_US.UTF-8 CUPS_SERVER=$proxy_sock x_launch "$@" "$program"
-    x_key Tab Tab Tab Tab Down Down Tab Down Down Return # "<=   3 lb", "B"
-}
+# launch [env NAME=VALUE...]: the program behind the proxy.
+launch() { launch_lookup "$proxy_sock" "$@"; }
 
 # Jobs the scheduler has not finished, as lpstat lists them, but the other
 # user's waiting one.

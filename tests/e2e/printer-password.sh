@@ -16,19 +16,7 @@ program=$1
 
 # shellcheck source=tests/e2e/ipp-proxy-session.sh
 . "$e2e_dir/ipp-proxy-session.sh"
-e2e_fail_details() {
-    echo "--- the proxy:" >&2
-    cat "$work/proxy.log" >&2 || true
-    grep -aE "POST|cupsdSendHeader|Authorization" "$work/cups/log/error_log" | tail -20 >&2 || true
-}
-
-# SERVER: the program on that printing service, "<=   3 lb", "B" looked up.
-launch() {
-    unset LPDEST PRINTER
-    X_APP_STDERR=$log QT_LOGGING_RULES="quillmoor.messages.info=true;quillmoor.announcements.info=true" \
-        LC_ALL=en_US.UTF-8 CUPS_SERVER=$1 x_launch "$program" </dev/null
-    x_key Tab Tab Tab Tab Down Down Tab Down Down Return
-}
+e2e_fail_details() { proxy_fail_details "POST|cupsdSendHeader|Authorization"; }
 
 told() { grep -Fq -- "$2" <<<"$(log_since "$1")"; }
 dialog() { x_wait_window '^Printer Password$' "$X_APP_PID"; }
@@ -48,7 +36,7 @@ cups_add_raw_queue locked
 cups_add_raw_queue open
 cups_set_default locked
 x_start "$work"
-launch "127.0.0.1:$port"
+launch_lookup "127.0.0.1:$port"
 
 # Cancel at once.
 before=$(cups_last_job_id)
@@ -84,7 +72,7 @@ x_wait_exit 4 || fail "Exit did not end the program"
 # The right password, through the proxy.
 cups_set_default open
 proxy Print-Job=auth:clerk:s3cret Release-Job=auth:clerk:s3cret
-launch "$proxy_sock"
+launch_lookup "$proxy_sock"
 before=$(cups_last_job_id)
 mark=$(log_mark)
 x_key alt+p

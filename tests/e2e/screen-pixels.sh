@@ -9,20 +9,8 @@
 #   screen-pixels.sh PROGRAM
 set -euo pipefail
 program=$1
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-# shellcheck source=tests/e2e/e2e-session.sh
-. "$here/e2e-session.sh"
-# shellcheck source=tests/support/atspi-session.sh
-. "$here/../support/atspi-session.sh"
-trap 'x_stop; atspi_stop; e2e_cleanup' EXIT
-
-python=/usr/bin/python3
-"$python" -c 'import pyatspi' 2>/dev/null || fail "$python cannot import pyatspi (python3-pyatspi)"
-
-x_start "$work"
-atspi_start "$work/atspi"
-export CUPS_SERVER="$work/no-cups.sock"
-X_APP_STDERR=$log
+# shellcheck source=tests/e2e/reader-session.sh
+. "$(dirname "${BASH_SOURCE[0]}")/reader-session.sh"
 
 # The geometry of X window $1 as X has it: X Y WIDTH HEIGHT.
 x_geometry() {
@@ -38,7 +26,7 @@ measure_window() {
     local id=$1 title=$2 out=$3
     xdotool windowmove --sync "$id" 143 101
     x_geometry "$id" >"$out.x"
-    "$python" "$here/screen-pixels.py" "$title" 143 101 >"$out.atspi" || fail "screen-pixels.py: $(cat "$out.atspi")"
+    "$python" "$e2e_dir/screen-pixels.py" "$title" 143 101 >"$out.atspi" || fail "screen-pixels.py: $(cat "$out.atspi")"
 }
 
 # Runs the program with the environment given and measures its window, then

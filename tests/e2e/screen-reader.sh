@@ -8,23 +8,9 @@
 #   screen-reader.sh PROGRAM [SCRIPT]
 set -euo pipefail
 program=$1
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-script=$here/${2:-screen-reader.py}
-# shellcheck source=tests/e2e/e2e-session.sh
-. "$here/e2e-session.sh"
-# shellcheck source=tests/support/atspi-session.sh
-. "$here/../support/atspi-session.sh"
-trap 'x_stop; atspi_stop; e2e_cleanup' EXIT
-
-# Debian's own interpreter: it has the gi bindings pyatspi needs.
-python=/usr/bin/python3
-"$python" -c 'import pyatspi' 2>/dev/null || fail "$python cannot import pyatspi (python3-pyatspi)"
-
-x_start "$work"
-atspi_start "$work/atspi"
-# No scheduler: nothing may reach a real one, and printing ends in a box.
-export CUPS_SERVER="$work/no-cups.sock"
-X_APP_STDERR=$log
+# shellcheck source=tests/e2e/reader-session.sh
+. "$(dirname "${BASH_SOURCE[0]}")/reader-session.sh"
+script=$e2e_dir/${2:-screen-reader.py}
 LC_ALL=en_US.UTF-8 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 x_launch "$program"
 
 timeout 90 "$python" "$script" || fail "the window as $(basename "$script") reads it (above)"

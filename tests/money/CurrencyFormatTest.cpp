@@ -1,6 +1,8 @@
 // SPDX-FileCopyrightText: 2026 Quillmoor
 // SPDX-License-Identifier: MIT
 
+#include "support/AsciiDigits.h"
+
 #include "money/CurrencyFormat.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +26,7 @@
 
 using quillmoor::Currency;
 using quillmoor::MoneyFormat;
+using quillmoor::testing::asciiDigits;
 using namespace quillmoor::literals;
 
 namespace {
@@ -183,15 +186,6 @@ struct ExpectedDigits {
     const char *of005;
 };
 constexpr ExpectedDigits kExpectedDigits[] = {{0, "2", "0"}, {2, "158", "005"}, {3, "1580", "0050"}};
-
-std::string asciiDigits(const std::string &text)
-{
-    std::string digits;
-    for (char c : text)
-        if (c >= '0' && c <= '9')
-            digits += c;
-    return digits;
-}
 
 TEST(RegionalFormat, EveryInstalledLocaleGivesValidTextWithTheRightDigits)
 {

@@ -10,7 +10,7 @@ quillmoor_gtest(money_test
 # The user's settings against Windows' own formatting of the same numbers,
 # a process per locale, as the settings are read once.
 add_executable(windows_regional_test WindowsRegionalTest.cpp)
-target_link_libraries(windows_regional_test PRIVATE quillmoor_money GTest::gtest GTest::gmock)
+target_link_libraries(windows_regional_test PRIVATE quillmoor_money quillmoor_testsupport GTest::gtest GTest::gmock)
 quillmoor_warnings(windows_regional_test)
 
 # Each case: the locale Windows must have taken, then the environment.

@@ -4,6 +4,8 @@
 // formatCurrency against what Windows itself makes of the same number in the
 // user's settings, handed no format of ours. The one argument, where given,
 // is the locale the environment must have chosen (e.g. "de-DE").
+#include "support/AsciiDigits.h"
+
 #include "money/CurrencyFormat.h"
 
 #include <gmock/gmock.h>
@@ -18,6 +20,7 @@
 
 using quillmoor::Currency;
 using quillmoor::CurrencyNaming;
+using quillmoor::testing::asciiDigits;
 
 namespace {
 
@@ -67,15 +70,6 @@ std::size_t occurrences(const std::string &text, const std::string &part)
     for (std::size_t at = text.find(part); !part.empty() && at != std::string::npos; at = text.find(part, at + 1))
         ++count;
     return count;
-}
-
-std::string asciiDigits(const std::string &text)
-{
-    std::string digits;
-    for (char c : text)
-        if (c >= '0' && c <= '9')
-            digits += c;
-    return digits;
 }
 
 class UserSettings : public testing::Test {

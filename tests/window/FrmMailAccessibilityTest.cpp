@@ -3,6 +3,7 @@
 
 // What a screen reader finds in the window and is told as it changes.
 
+#include "AccessibilityBridge.h"
 #include "FrmMailFixture.h"
 
 #include "support/MessageBoxAnswerer.h"
@@ -96,20 +97,13 @@ private:
     QAccessible::UpdateHandler previous_;
 };
 
-// Qt sends accessibility updates only while a platform bridge is active;
-// tests/support/with-atspi.sh gives it one.
-bool accessibilityBridgeActive()
-{
-    return QTest::qWaitFor([] { return QAccessible::isActive(); }, 10000);
-}
-
 } // namespace
 
 #define REQUIRE_ACCESSIBILITY_BRIDGE()                                                                                 \
     do {                                                                                                               \
-        if (!qEnvironmentVariableIsSet("QUILLMOOR_ACCESSIBILITY_BUS"))                                                 \
-            QSKIP("needs an accessibility bus: run under tests/support/with-atspi.sh");                                \
-        QVERIFY2(accessibilityBridgeActive(), "Qt's accessibility bridge did not become active");                      \
+        if (const QString why = whyNoAccessibilityBridge(); !why.isEmpty())                                            \
+            QSKIP(qPrintable(why));                                                                                    \
+        QVERIFY2(startAccessibilityBridge(window_.get()), "Qt's accessibility bridge did not become active");          \
     } while (false)
 
 Q_DECLARE_METATYPE(QAccessible::Role)

@@ -159,6 +159,10 @@ void FrmMailUseTest::theMouseChoosesButNeverWithdraws()
     QWidget *viewport = l->viewport();
     choose(weights ? chosen : 2, weights ? 2 : chosen);
     const QPoint at = pointAt(l, spot, chosen);
+    // Under Windows' own style the four zones fill their list to the last pixel.
+    const bool inTheStrip = spot != Spot::ChosenItem && spot != Spot::FirstItem;
+    if (inTheStrip && l->visualItemRect(l->item(l->count() - 1)).bottom() >= viewport->rect().bottom())
+        QSKIP("the items fill the list: no strip below them");
     // The strip must really be off the items, or the case proves nothing.
     QCOMPARE(l->indexAt(at).isValid(), spot == Spot::ChosenItem || spot == Spot::FirstItem);
     QVERIFY(viewport->rect().contains(at));

@@ -50,7 +50,7 @@ x_key Tab Tab Tab Tab Down Down Tab Down Down Return     # "<=   3 lb", "B"
 x_key shift+Tab Up Tab Up alt+f                        # "<=   1 lb", "A"
 x_key Escape alt+p
 job=$(cups_wait_job_file 60) || fail "no job reached the queue"
-grep -aqx '%%Title: Quillmoor shipping summary' "$job" || fail "the job is not the summary: $(head -c 300 "$job")"
+grep -aq '^%%Title: Quillmoor shipping summary - ' "$job" || fail "the job is not the summary: $(head -c 300 "$job")"
 grep -aq '^ */FontName /LiberationMono def' "$job" || fail "the page is not in the fixed-pitch face: $(grep -a FontName "$job")"
 grep -aqx '%%Pages: 1' "$job" || fail "the summary is not one page"
 x_key alt+x

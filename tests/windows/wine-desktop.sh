@@ -5,7 +5,8 @@
 # Wine prefix of its own (tests/support/wine-run.sh).
 #   wine-desktop.sh PROGRAM.exe [TEST FUNCTION...]
 # Qt Test writes to the debugger channel under Wine, not to the console: the
-# log goes to a file, shown once the run ends.
+# log goes to a file, shown once the run ends (a program of several test
+# classes writes one for each, beside it: FILE.CLASS).
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=tests/e2e/x-session.sh
@@ -19,5 +20,6 @@ shift
 log="$work/qtest.txt"
 status=0
 bash "$here/../support/wine-run.sh" "$program" -o "Z:${log//\//\\},txt" "$@" || status=$?
-cat "$log" 2>/dev/null || echo "no log from $program" >&2
+logs=("$log"*)
+if [ -e "${logs[0]}" ]; then cat "${logs[@]}"; else echo "no log from $program" >&2; fi
 exit "$status"
