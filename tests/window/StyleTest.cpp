@@ -195,6 +195,10 @@ void StyleTest::initTestCase()
     const QString missing = useNamedStyle();
     if (!missing.isEmpty())
         QSKIP(qPrintable(missing));
+    // Where the platform picks the style (Windows' own), the one it must have picked.
+    const QString expected = qEnvironmentVariable("QUILLMOOR_EXPECTED_STYLE");
+    if (!expected.isEmpty())
+        QCOMPARE(QApplication::style()->name().toLower(), expected);
     QApplication::setFont(windowFont());
     chooseCurrencyNaming();
 }
@@ -214,6 +218,10 @@ void StyleTest::theWindowKeepsItsSizeAndEveryCaptionItsSize()
 {
     QCOMPARE(window_->logicalDpiX(), 96);
     QCOMPARE(window_->size(), QSize(369, 232));
+    // Where the scale comes from the screen's DPI rather than QT_SCALE_FACTOR.
+    const QString scale = qEnvironmentVariable("QUILLMOOR_EXPECTED_SCALE");
+    if (!scale.isEmpty())
+        QCOMPARE(window_->devicePixelRatioF(), scale.toDouble());
     // With Liberation every control can have the size the layout was made
     // for, whatever the style: none is smaller for another's sake.
     const QString expected = qEnvironmentVariable("QUILLMOOR_EXPECTED_FONTS");
