@@ -18,6 +18,7 @@ QString whyNoAccessibilityBridge() { return {}; }
 bool startAccessibilityBridge(QWidget *window)
 {
     constexpr LPARAM kUiaRootObjectId = -25;
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): a window's id is its handle.
     SendMessageW(reinterpret_cast<HWND>(window->winId()), WM_GETOBJECT, 0, kUiaRootObjectId);
     return QTest::qWaitFor([] { return QAccessible::isActive(); }, 10000);
 }

@@ -37,7 +37,11 @@ namespace {
 
 enum class Opening { EnterOnFindRate, EnterInTheZoneList, TheTwentySecondLookup };
 
-HWND nativeWindow(QWidget *widget) { return reinterpret_cast<HWND>(widget->winId()); }
+HWND nativeWindow(QWidget *widget)
+{
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): a window's id is its handle.
+    return reinterpret_cast<HWND>(widget->winId());
+}
 
 QString nativeTitle(HWND hwnd)
 {
@@ -94,8 +98,7 @@ bool typeChord(const QList<WORD> &keys)
     };
     for (const WORD key : keys)
         add(key, false);
-    for (auto key = keys.rbegin(); key != keys.rend(); ++key)
-        add(*key, true);
+    std::for_each(keys.crbegin(), keys.crend(), [&add](WORD key) { add(key, true); });
     return SendInput(UINT(inputs.size()), inputs.data(), sizeof(INPUT)) == UINT(inputs.size());
 }
 
@@ -291,7 +294,8 @@ void FrmMailWindowsTest::theTitleBarAndTaskbarShowTheProgramsIcon()
     const HWND hwnd = nativeWindow(window_.get());
     for (const auto &[kind, metric, name] :
          {std::tuple{ICON_BIG, SM_CXICON, "taskbar"}, std::tuple{ICON_SMALL, SM_CXSMICON, "title bar"}}) {
-        const auto handle = reinterpret_cast<HICON>(SendMessageW(hwnd, WM_GETICON, WPARAM(kind), 0));
+        // NOLINTNEXTLINE(performance-no-int-to-ptr): the message answers with the handle.
+        auto *const handle = reinterpret_cast<HICON>(SendMessageW(hwnd, WM_GETICON, WPARAM(kind), 0));
         const QImage shown = pictureOf(handle, false);
         QVERIFY2(!shown.isNull(), qPrintable(QStringLiteral("no %1 icon").arg(QLatin1String(name))));
         const int side = GetSystemMetrics(metric);
@@ -309,7 +313,7 @@ void FrmMailWindowsTest::theTitleBarAndTaskbarShowTheProgramsIcon()
                                           LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
     QVERIFY2(module != nullptr, qPrintable(path));
     const auto unload = qScopeGuard([module] { FreeLibrary(module); });
-    const auto exeIcon =
+    auto *const exeIcon =
         static_cast<HICON>(LoadImageW(module, MAKEINTRESOURCEW(1), IMAGE_ICON, 48, 48, LR_DEFAULTCOLOR));
     const QImage exePicture = pictureOf(exeIcon, true);
     QVERIFY2(!exePicture.isNull(), "the program has no icon 1 of 48 pixels");
