@@ -8,19 +8,12 @@
 #   window-icon.sh PROGRAM.exe ICON.png
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-# shellcheck source=tests/e2e/x-session.sh
-. "$here/../e2e/x-session.sh"
+# shellcheck source=tests/windows/wine-window.sh
+. "$here/wine-window.sh"
 work=$(mktemp -d)
 trap 'x_stop; rm -rf "$work"' EXIT
-x_start "$work"
-export QUILLMOOR_PRIVATE_DISPLAY=1
-bash "$here/../support/wine-run.sh" "$1" &
-X_APP_PID=$!
-# Wine makes the prefix first, which takes seconds on a busy machine.
-_x_found=""
-wait_until 120 _x_window_shown '^Quillmoor Shipping Rates$' "$X_APP_PID" || { echo "no window appeared" >&2; exit 1; }
-window=$_x_found
+wine_window_start "$work" "$1"
 # Qt hands Windows the icons as the window is made; Wine passes them on after.
-_icon_set() { xprop -id "$window" -notype 32c _NET_WM_ICON >"$work/icon.txt" 2>/dev/null && grep -q '=' "$work/icon.txt"; }
+_icon_set() { xprop -id "$X_APP_WINDOW" -notype 32c _NET_WM_ICON >"$work/icon.txt" 2>/dev/null && grep -q '=' "$work/icon.txt"; }
 wait_until 30 _icon_set || { echo "the window has no _NET_WM_ICON" >&2; exit 1; }
 python3 "$here/window-icon.py" "$work/icon.txt" "$2"
