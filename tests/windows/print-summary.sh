@@ -50,13 +50,15 @@ xdotool windowfocus --sync "$X_APP_WINDOW"
 # Focus starts on FindRate; four Tabs reach the weight list.
 x_key Tab Tab Tab Tab Down Down Tab Down Down Return     # "<=   3 lb", "B"
 x_key shift+Tab Up Tab Up alt+f                        # "<=   1 lb", "A"
+# Alt+F presses FindRate and leaves the focus in the zone list.
+x_key shift+Tab End Tab Down Down Down alt+f           # ">   10 lb", "D"
 x_key Escape alt+p
 job=$(cups_wait_job_file 60) || fail "no job reached the queue"
 grep -aq '^%%Title: Quillmoor shipping summary - ' "$job" || fail "the job is not the summary: $(head -c 300 "$job")"
 grep -aq '^ */FontName /LiberationMono def' "$job" || fail "the page is not in the fixed-pitch face: $(grep -a FontName "$job")"
 grep -aqx '%%Pages: 1' "$job" || fail "the summary is not one page"
 postscript_page_text "$job" >"$work/actual.txt" || fail "the job could not be read back"
-summary_page "\$3.00" "<=   3 lb|B|\$2.00" "<=   1 lb|A|\$1.00" >"$work/expected.txt"
+summary_page "\$10.25" "<=   3 lb|B|\$2.00" "<=   1 lb|A|\$1.00" ">   10 lb|D|\$7.25" >"$work/expected.txt"
 diff -u "$work/expected.txt" "$work/actual.txt" || fail "the printed page differs from the expected one (above)"
 x_key alt+x
 x_wait_exit 30 || fail "the program did not end on Alt+X"
