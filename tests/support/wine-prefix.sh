@@ -66,3 +66,24 @@ wine_stop() {
 
 # A Unix path as the prefix's programs name it.
 wine_path() { local p; p=$(realpath -m "$1"); echo "Z:${p//\//\\}"; }
+
+# A Qt Test program's status under Wine, given its logs: once a process's
+# threads are gone Wine's server gives it about half a second to leave and
+# then kills it (server/process.c, process_sigkill); on a busy machine that
+# comes after the last test, and the logs have the verdict.
+#   wine_qtest_status STATUS LOG...   prints the status to take
+wine_qtest_status() {
+    local status=$1 log
+    shift
+    if [ "$status" -eq 137 ] && [ $# -gt 0 ]; then
+        for log in "$@"; do
+            if ! grep -q '^\*\{9\} Finished testing' "$log" || ! grep -q '^Totals: .*, 0 failed,' "$log"; then
+                echo "$status"
+                return
+            fi
+        done
+        echo "the program was killed by Wine's server after its tests ended" >&2
+        status=0
+    fi
+    echo "$status"
+}

@@ -183,7 +183,7 @@ void PrinterFaultsWindowsTest::thePressTellsWhatTheSpoolerSays()
     };
     const auto awaitSignal = [&handshake](const char *name) {
         const QString path = QDir(handshake).filePath(QString::fromLatin1(name));
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path), 60000);
+        QUILLMOOR_QTRY(QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path), 60000));
     };
     if (!handshake.isEmpty()) {
         QVERIFY(signal("ready"));

@@ -11,6 +11,8 @@ set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=tests/e2e/x-session.sh
 . "$here/../e2e/x-session.sh"
+# shellcheck source=tests/support/wine-prefix.sh
+. "$here/../support/wine-prefix.sh"
 work=$(mktemp -d)
 trap 'x_stop; rm -rf "$work"' EXIT
 x_start "$work"
@@ -22,4 +24,4 @@ status=0
 bash "$here/../support/wine-run.sh" "$program" -o "Z:${log//\//\\},txt" "$@" || status=$?
 logs=("$log"*)
 if [ -e "${logs[0]}" ]; then cat "${logs[@]}"; else echo "no log from $program" >&2; fi
-exit "$status"
+exit "$(wine_qtest_status "$status" "${logs[@]}")"

@@ -48,11 +48,4 @@ status=0
 "$WINE" "$program" -o "$(wine_path "$log"),txt" "$@" &
 wait $! || status=$?
 cat "$log" 2>/dev/null || echo "no log from $program" >&2
-# Once a process's threads are gone Wine's server gives it about half a
-# second to leave and then kills it (server/process.c, process_sigkill): on a
-# busy machine that comes after the last test, and the log has the verdict.
-if [ "$status" -eq 137 ] && grep -q '^\*\{9\} Finished testing' "$log" && grep -q '^Totals: .*, 0 failed,' "$log"; then
-    echo "$program was killed by Wine's server after its tests ended" >&2
-    status=0
-fi
-exit "$status"
+exit "$(wine_qtest_status "$status" "$log")"
