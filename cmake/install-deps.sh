@@ -33,7 +33,7 @@ strace valgrind"
 # that Wine sends.
 windows_packages="$build_packages g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix
 dpkg-dev xz-utils perl qt6-base-dev qt6-base-dev-tools libgtest-dev locales-all
-wine64 xvfb xauth xdotool nsis zip cups-daemon cups-client fonts-liberation
+wine64 xvfb xauth xdotool x11-utils nsis zip cups-daemon cups-client fonts-liberation
 ghostscript poppler-utils python3"
 
 # Qt 6's Breeze style and KDE's platform theme came with Debian 13; Debian 12's
