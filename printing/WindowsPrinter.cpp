@@ -244,11 +244,6 @@ void noteEndDocFailure(QtMsgType type, const QMessageLogContext &context, const 
 // Ends the document, or says why the spooler did not take it.
 std::optional<std::string> endDocument(QPainter &painter, QPrinter &printer)
 {
-    static const bool installed = [] {
-        qtHandler = qInstallMessageHandler(noteEndDocFailure);
-        return true;
-    }();
-    static_cast<void>(installed);
     std::optional<std::string> failure;
     tEndDocFailure = &failure;
     SetLastError(0);
@@ -360,6 +355,7 @@ void WindowsPrinter::installProcessHooks()
 {
     static const bool installed = [] {
         QObject::connect(qApp, &QCoreApplication::aboutToQuit, &cancelLateJobsAsTheProgramEnds);
+        qtHandler = qInstallMessageHandler(noteEndDocFailure);
         return true;
     }();
     static_cast<void>(installed);

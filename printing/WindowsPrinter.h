@@ -56,8 +56,8 @@ public:
     void endDocument() override;
     [[nodiscard]] std::optional<std::string> handedTo() const override;
 
-    // The jobs given up on cancelled as the application quits; once, on the
-    // window's thread.
+    // The jobs given up on cancelled as the application quits, and Qt's
+    // warning of a failed EndDoc read; once, on the window's thread.
     static void installProcessHooks();
     // The Windows spooler unless another is set (none: it again); for every
     // press after.

@@ -114,6 +114,7 @@ class PrinterFaultsWindowsTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void aGivenUpJobIsCancelledOnlyWhenItIsOurs();
     void aGivenUpJobNotListedYetIsLookedForAgain();
     void theNextPressCancelsAGivenUpJobFirst();
@@ -146,6 +147,9 @@ void PrinterFaultsWindowsTest::aGivenUpJobNotListedYetIsLookedForAgain()
     WindowsPrinter::cancelLateJobs();
     QCOMPARE(spooler->cancelledJobs(), (std::set<unsigned long>{1}));
 }
+
+// As the printer module's entry does before it makes a printer.
+void PrinterFaultsWindowsTest::initTestCase() { WindowsPrinter::installProcessHooks(); }
 
 void PrinterFaultsWindowsTest::theNextPressCancelsAGivenUpJobFirst()
 {
