@@ -30,10 +30,11 @@ kwin_wayland)
 esac
 comp_wait_socket "$socket"
 
-# The compositor's own window, the only one on the private X server.
+# The compositor's own window, the only one on the private X server, once
+# mapped: focusing it before then is an X error (BadMatch).
 _comp_window_shown() {
     comp_window=$(xwininfo -root -children 2>/dev/null | awk '/^ +0x[0-9a-f]+ / { print $1; exit }')
-    [ -n "$comp_window" ]
+    [ -n "$comp_window" ] && xwininfo -id "$comp_window" 2>/dev/null | grep -q 'Map State: IsViewable'
 }
 comp_window=""
 wait_until 20 _comp_window_shown || fail "$compositor shows no window on the X server"
