@@ -385,6 +385,8 @@ void WindowsPrinter::cancelLateJobs()
         documents = late.documents;
         queue = late.spooler;
     }
+    if (documents.empty())
+        return;
     const std::wstring user = queue->user();
     // Only this user's jobs under this process's names: another user's or
     // another program's job in the same queue is never touched.
